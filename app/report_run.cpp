@@ -1,0 +1,59 @@
+#include "app/report_run.h"
+
+#include <cstdio>
+
+#include "report/report.h"
+#include "resources/version.h"
+#include "sections/sections.h"
+
+namespace tessary {
+
+void ReportSystemGroup() {}
+
+void ReportNetworkGroup() {}
+
+void ReportEnvironmentGroup() {
+  WriteReport("\r\n");
+  ReportUpTime();
+}
+
+void ReportStorageGroup() {}
+
+void ReportDisplayGroup() {}
+
+void PrintUsage() {
+  std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);
+  std::printf("\n Tessary.Exe [Output]\n");
+  std::printf("---------------------------------------------\n");
+  std::printf("  [Output] : Destination. File name to be written to.\n");
+}
+
+int SaveReport(const char* path) {
+  ReportFile = std::fopen(path, "wb");
+  if (ReportFile == nullptr) {
+    std::printf("An error occured saving to file : \n \"%s\"\n", path);
+    return 0;
+  }
+
+  ReportSystemGroup();
+  ReportNetworkGroup();
+  ReportEnvironmentGroup();
+  ReportStorageGroup();
+  ReportDisplayGroup();
+
+  // A write that failed on the way (a full disk, a device that refuses data)
+  // leaves the stream in error, and the last buffered bytes can still fail in
+  // the close: either way the report is not whole, and saying it was saved
+  // would be a lie.
+  const bool written = std::ferror(ReportFile) == 0;
+  const bool closed = std::fclose(ReportFile) == 0;
+  ReportFile = nullptr;
+  if (written && closed) {
+    std::printf("Information successfully saved as : \n \"%s\"\n", path);
+  } else {
+    std::printf("An error occured saving to file : \n \"%s\"\n", path);
+  }
+  return 0;
+}
+
+}  // namespace tessary

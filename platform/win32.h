@@ -1,0 +1,261 @@
+// The seam between Tessary and the platform it describes.
+//
+// Sections call the Win32, Winsock and utility-library functions by their
+// Windows names and read the platform records by their Windows field names.
+// This header decides what those names are:
+//
+//  - On Windows (the shipping exe) they are the real API of <windows.h> and
+//    <winsock.h>, and the project's own utility library (platform/utility.h).
+//  - Everywhere else, and in the simulated Windows build of the unit tests
+//    (TESSARY_SIMULATED), they are the declarations below, written with the
+//    exact widths of the Windows records, and the functions are provided by
+//    the simulated machine of tests/sim/.
+//
+// All of them live in namespace win32 and are brought into namespace tessary
+// by using-declarations, so that they never meet POSIX's gethostname, hostent
+// or in_addr on a Linux host. Constants keep their Windows macro names.
+#ifndef TESSARY_PLATFORM_WIN32_H
+#define TESSARY_PLATFORM_WIN32_H
+
+#if defined(_WIN32) && !defined(TESSARY_SIMULATED)
+#define TESSARY_REAL_WINDOWS 1
+#endif
+
+#ifdef TESSARY_REAL_WINDOWS
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <winsock.h>
+
+#else  // the project's own declarations
+
+#include <cstddef>
+#include <cstdint>
+
+namespace win32 {
+
+// Scalar types, with the widths they have on Windows.
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using SIZE_T = std::size_t;
+using ULONG_PTR = std::uintptr_t;
+using DWORD_PTR = ULONG_PTR;
+using LPVOID = void*;
+using CHAR = char;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPDWORD = DWORD*;
+using HKEY = struct HKEY__*;
+using u_char = unsigned char;
+using u_short = std::uint16_t;
+using u_long = std::uint32_t;
+
+union ULARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    DWORD HighPart;
+  } u;
+  std::uint64_t QuadPart;
+};
+using PULARGE_INTEGER = ULARGE_INTEGER*;
+
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+};
+using LPOSVERSIONINFOA = OSVERSIONINFOA*;
+static_assert(sizeof(OSVERSIONINFOA) == 148, "OSVERSIONINFOA is 148 bytes");
+
+struct SYSTEM_INFO {
+  union {
+    DWORD dwOemId;
+    struct {
+      WORD wProcessorArchitecture;
+      WORD wReserved;
+    } s;
+  } u;
+  DWORD dwPageSize;
+  LPVOID lpMinimumApplicationAddress;
+  LPVOID lpMaximumApplicationAddress;
+  DWORD_PTR dwActiveProcessorMask;
+  DWORD dwNumberOfProcessors;
+  DWORD dwProcessorType;
+  DWORD dwAllocationGranularity;
+  WORD wProcessorLevel;
+  WORD wProcessorRevision;
+};
+using LPSYSTEM_INFO = SYSTEM_INFO*;
+
+struct MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;
+  SIZE_T dwAvailVirtual;
+};
+using LPMEMORYSTATUS = MEMORYSTATUS*;
+
+#define WSADESCRIPTION_LEN 256
+#define WSASYS_STATUS_LEN 128
+
+struct WSADATA {
+  WORD wVersion;
+  WORD wHighVersion;
+  char szDescription[WSADESCRIPTION_LEN + 1];
+  char szSystemStatus[WSASYS_STATUS_LEN + 1];
+  unsigned short iMaxSockets;
+  unsigned short iMaxUdpDg;
+  char* lpVendorInfo;
+};
+using LPWSADATA = WSADATA*;
+
+struct hostent {
+  char* h_name;
+  char** h_aliases;
+  short h_addrtype;
+  short h_length;
+  char** h_addr_list;
+};
+
+struct in_addr {
+  union {
+    struct {
+      u_char s_b1, s_b2, s_b3, s_b4;
+    } S_un_b;
+    struct {
+      u_short s_w1, s_w2;
+    } S_un_w;
+    u_long S_addr;
+  } S_un;
+};
+static_assert(sizeof(in_addr) == 4, "in_addr holds one IPv4 address");
+
+// KERNEL32
+DWORD GetVersion();
+BOOL GetVersionExA(LPOSVERSIONINFOA info);
+void GetSystemInfo(LPSYSTEM_INFO info);
+void GlobalMemoryStatus(LPMEMORYSTATUS status);
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
+DWORD GetTickCount();
+UINT GetDriveTypeA(LPCSTR root);
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
+                           LPDWORD serialNumber, LPDWORD maximumComponentLength,
+                           LPDWORD fileSystemFlags, LPSTR fileSystemName, DWORD fileSystemNameSize);
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToCaller,
+                         PULARGE_INTEGER totalNumberOfBytes,
+                         PULARGE_INTEGER totalNumberOfFreeBytes);
+UINT SetErrorMode(UINT mode);
+
+// USER32
+int GetSystemMetrics(int index);
+
+// WSOCK32
+int WSAStartup(WORD versionRequested, LPWSADATA data);
+int WSACleanup();
+hostent* gethostbyname(const char* name);
+int gethostname(char* name, int length);
+char* inet_ntoa(in_addr address);
+
+}  // namespace win32
+
+#define TRUE 1
+#define FALSE 0
+#define HKEY_LOCAL_MACHINE \
+  (reinterpret_cast<win32::HKEY>(static_cast<win32::ULONG_PTR>(0x80000002)))
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
+#define SM_MOUSEPRESENT 19
+#define SM_DEBUG 22
+#define SM_SWAPBUTTON 23
+#define SM_CXMIN 28
+#define SM_CYMIN 29
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_CXICONSPACING 38
+#define SM_CYICONSPACING 39
+#define SM_DBCSENABLED 42
+#define SM_CMOUSEBUTTONS 43
+#define SM_SECURE 44
+#define SM_CLEANBOOT 67
+#define SM_CXDRAG 68
+#define SM_CYDRAG 69
+#define SM_SLOWMACHINE 73
+#define SM_MOUSEWHEELPRESENT 75
+
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+#define DRIVE_CDROM 5
+#define DRIVE_RAMDISK 6
+
+#define FILE_CASE_SENSITIVE_SEARCH 0x00000001
+#define FILE_CASE_PRESERVED_NAMES 0x00000002
+#define FILE_UNICODE_ON_DISK 0x00000004
+#define FILE_PERSISTENT_ACLS 0x00000008
+#define FILE_FILE_COMPRESSION 0x00000010
+#define FILE_VOLUME_IS_COMPRESSED 0x00008000
+
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOOPENFILEERRORBOX 0x8000
+
+#define SOCKET_ERROR (-1)
+
+#endif  // TESSARY_REAL_WINDOWS
+
+// Every platform name the program uses. On Windows they are the global names
+// of the system headers; elsewhere the declarations above.
+#define TESSARY_PLATFORM_NAMES(X)                                                                  \
+  X(BOOL)                                                                                          \
+  X(BYTE) X(WORD) X(DWORD) X(UINT) X(LONG) X(SIZE_T) X(ULONG_PTR) X(DWORD_PTR) X(LPVOID) X(CHAR)   \
+      X(LPSTR) X(LPCSTR) X(LPDWORD) X(HKEY) X(u_char) X(u_short) X(u_long) X(ULARGE_INTEGER)       \
+          X(PULARGE_INTEGER) X(OSVERSIONINFOA) X(LPOSVERSIONINFOA) X(SYSTEM_INFO) X(LPSYSTEM_INFO) \
+              X(MEMORYSTATUS) X(LPMEMORYSTATUS) X(WSADATA) X(LPWSADATA) X(hostent) X(in_addr)      \
+                  X(GetVersion) X(GetVersionExA) X(GetSystemInfo) X(GlobalMemoryStatus)            \
+                      X(GetEnvironmentVariableA) X(GetTickCount) X(GetDriveTypeA)                  \
+                          X(GetVolumeInformationA) X(GetDiskFreeSpaceExA) X(SetErrorMode)          \
+                              X(GetSystemMetrics) X(WSAStartup) X(WSACleanup) X(gethostbyname)     \
+                                  X(gethostname) X(inet_ntoa)
+
+#ifdef TESSARY_REAL_WINDOWS
+#define TESSARY_USING_GLOBAL(name) using ::name;
+namespace win32 {
+TESSARY_PLATFORM_NAMES(TESSARY_USING_GLOBAL)
+}  // namespace win32
+#undef TESSARY_USING_GLOBAL
+#endif
+
+#include "platform/utility.h"
+
+#define TESSARY_USING_WIN32(name) using win32::name;
+namespace tessary {
+TESSARY_PLATFORM_NAMES(TESSARY_USING_WIN32)
+TESSARY_UTILITY_NAMES(TESSARY_USING_WIN32)
+}  // namespace tessary
+#undef TESSARY_USING_WIN32
+
+#endif  // TESSARY_PLATFORM_WIN32_H

@@ -1,0 +1,84 @@
+"""Runs the real Tessary.exe under Wine for the end-to-end tests.
+
+TESSARY_EXE names the exe (default: build/win64/Tessary.exe); WINEPREFIX the
+private prefix it runs in. Paths on this machine reach the exe through Wine's
+drive Z:, which maps the root of the file system.
+"""
+import os
+import subprocess
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXE = os.environ.get('TESSARY_EXE', os.path.join(ROOT, 'build', 'win64', 'Tessary.exe'))
+MACHINE = os.environ.get('TESSARY_EXE_MACHINE', 'x86_64')
+WINE_RUN = os.environ.get('TESSARY_WINE_RUN', os.path.join(ROOT, 'scripts', 'wine-run'))
+PREFIX = os.environ.get('WINEPREFIX', os.path.join(os.path.dirname(EXE), 'wineprefix'))
+
+USAGE = (b'Brellquist Tessary - (1.0.0.1)\r\n'
+         b'\r\n'
+         b'\r\n'
+         b' Tessary.Exe [Output]\r\n'
+         b'---------------------------------------------\r\n'
+         b'  [Output] : Destination. File name to be written to.\r\n')
+
+
+def env():
+    e = dict(os.environ)
+    e['WINEPREFIX'] = PREFIX
+    return e
+
+
+def wine(args, cwd=None, timeout=120):
+    """Runs a Windows program (or a Wine built-in such as reg) in the prefix."""
+    return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(), capture_output=True,
+                          timeout=timeout)
+
+
+def tessary(*args, cwd=None):
+    """Runs Tessary.exe with these arguments; returns the finished process."""
+    return wine([EXE] + list(args), cwd=cwd)
+
+
+def winpath(path):
+    """The Windows path of a path on this machine, through drive Z:."""
+    return 'Z:' + os.path.abspath(path).replace('/', '\\')
+
+
+def saved(path):
+    return b'Information successfully saved as : \r\n "' + path.encode() + b'"\r\n'
+
+
+def failed(path):
+    return b'An error occured saving to file : \r\n "' + path.encode() + b'"\r\n'
+
+
+def reg_add(key, name, value, kind='REG_SZ'):
+    result = wine(['reg', 'add', key, '/v', name, '/t', kind, '/d', str(value), '/f'])
+    if result.returncode != 0:
+        raise RuntimeError('reg add failed: %r' % result.stderr)
+
+
+def reg_delete(key, name=None):
+    args = ['reg', 'delete', key, '/f'] if name is None else ['reg', 'delete', key, '/v', name, '/f']
+    wine(args)
+
+
+class TessaryCase(unittest.TestCase):
+    """A test with a scratch folder of its own on this machine."""
+
+    def setUp(self):
+        self._scratch = tempfile.TemporaryDirectory(prefix='tessary-e2e-')
+        self.scratch = self._scratch.name
+
+    def tearDown(self):
+        self._scratch.cleanup()
+
+    def report(self, *extra_args):
+        """Writes a report into the scratch folder; returns (process, report bytes)."""
+        path = os.path.join(self.scratch, 'report.txt')
+        result = tessary(winpath(path), *extra_args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, saved(winpath(path)))
+        with open(path, 'rb') as f:
+            return f.read()

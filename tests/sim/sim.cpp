@@ -1,0 +1,386 @@
+#include "tests/sim/sim.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+Machine& TheMachine() {
+  static Machine instance;
+  return instance;
+}
+
+Calls& TheCalls() {
+  static Calls instance;
+  return instance;
+}
+
+const char kProcessorKey[] = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+const char kSystemKey[] = "HARDWARE\\DESCRIPTION\\System";
+
+std::string Join(const char* key, const char* value) {
+  return std::string(key) + "\\" + value;
+}
+
+// The drive slot for a root text such as "C:/", or null.
+Drive* DriveOf(const char* root) {
+  if (root == nullptr) {
+    return nullptr;
+  }
+  const int letter = std::toupper(static_cast<unsigned char>(root[0]));
+  if (letter < 'A' || letter > 'Z' || root[1] != ':') {
+    return nullptr;
+  }
+  return &TheMachine().drives[static_cast<std::size_t>(letter - 'A')];
+}
+
+// Copies text into a buffer of size bytes as Windows does: whole or not at all.
+bool CopyWhole(const std::string& text, char* buffer, std::size_t size) {
+  if (buffer == nullptr || text.size() + 1 > size) {
+    return false;
+  }
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+bool NoCase::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+RegistryValue RegistryValue::String(std::string text) {
+  RegistryValue value;
+  value.kind = Kind::String;
+  value.text = std::move(text);
+  return value;
+}
+
+RegistryValue RegistryValue::Dword(DWORD number) {
+  RegistryValue value;
+  value.kind = Kind::Dword;
+  value.number = number;
+  return value;
+}
+
+std::string Address(unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4) {
+  const char bytes[4] = {static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
+                         static_cast<char>(b4)};
+  return std::string(bytes, 4);
+}
+
+Machine::Machine() {
+  metrics = {
+      {SM_CXSCREEN, 1024},    {SM_CYSCREEN, 768},   {SM_CXFULLSCREEN, 1024},
+      {SM_CYFULLSCREEN, 705}, {SM_MOUSEPRESENT, 1}, {SM_DEBUG, 0},
+      {SM_SWAPBUTTON, 0},     {SM_CXMIN, 112},      {SM_CYMIN, 27},
+      {SM_CXDOUBLECLK, 4},    {SM_CYDOUBLECLK, 4},  {SM_CXICONSPACING, 75},
+      {SM_CYICONSPACING, 75}, {SM_DBCSENABLED, 0},  {SM_CMOUSEBUTTONS, 3},
+      {SM_SECURE, 0},         {SM_CLEANBOOT, 0},    {SM_CXDRAG, 4},
+      {SM_CYDRAG, 4},         {SM_SLOWMACHINE, 0},  {SM_MOUSEWHEELPRESENT, 1},
+  };
+
+  registry = {
+      {Join(kProcessorKey, "VendorIdentifier"), RegistryValue::String("GenuineIntel")},
+      {Join(kProcessorKey, "ProcessorNameString"),
+       RegistryValue::String("Intel(R) Pentium(R) 4 CPU 2.80GHz")},
+      {Join(kProcessorKey, "Identifier"),
+       RegistryValue::String("x86 Family 15 Model 2 Stepping 9")},
+      {Join(kProcessorKey, "~MHz"), RegistryValue::Dword(2793)},
+      {Join(kSystemKey, "SystemBiosVersion"), RegistryValue::String("DELL   - 7")},
+      {Join(kSystemKey, "SystemBiosDate"), RegistryValue::String("03/15/05")},
+      {Join(kSystemKey, "Identifier"), RegistryValue::String("AT/AT COMPATIBLE")},
+      {Join(kSystemKey, "VideoBiosVersion"), RegistryValue::String("NVIDIA GeForce FX 5200")},
+      {Join(kSystemKey, "VideoBiosDate"), RegistryValue::String("09/22/03")},
+  };
+
+  environment = {
+      {"COMSPEC", "C:\\WINDOWS\\system32\\cmd.exe"},
+      {"windir", "C:\\WINDOWS"},
+      {"TEMP", "C:\\DOCUME~1\\ADMINI~1\\LOCALS~1\\Temp"},
+      {"Path", "C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem"},
+  };
+
+  Drive& a = drives[0];
+  a.type = DRIVE_REMOVABLE;
+  Drive& c = drives[2];
+  c.type = DRIVE_FIXED;
+  c.volume.name = "SYSTEM";
+  c.volume.fileSystem = "NTFS";
+  c.volume.serialNumber = 0x1C2B3A4D;
+  c.volume.flags = FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK |
+                   FILE_PERSISTENT_ACLS | FILE_FILE_COMPRESSION;
+  c.space.total = 40007729152ULL;
+  c.space.free = 12884901888ULL;
+  c.space.available = 12884901888ULL;
+  Drive& d = drives[3];
+  d.type = DRIVE_CDROM;
+
+  hosts = {
+      {"localhost", HostEntry{"WORKSTATION01", 4, {Address(127, 0, 0, 1)}}},
+      {"workstation01", HostEntry{"workstation01", 4, {Address(192, 168, 1, 20)}}},
+  };
+}
+
+Machine& machine() {
+  return TheMachine();
+}
+
+Calls& calls() {
+  return TheCalls();
+}
+
+void Reset() {
+  TheMachine() = Machine();
+  TheCalls() = Calls();
+}
+
+}  // namespace sim
+
+namespace win32 {
+
+using sim::calls;
+using sim::machine;
+
+DWORD GetVersion() {
+  return machine().packedVersion;
+}
+
+BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+  const sim::Machine& m = machine();
+  if (m.versionExFails || info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+    return FALSE;
+  }
+  info->dwMajorVersion = m.majorVersion;
+  info->dwMinorVersion = m.minorVersion;
+  info->dwBuildNumber = m.buildNumber;
+  info->dwPlatformId = m.platformId;
+  std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+  std::snprintf(info->szCSDVersion, sizeof info->szCSDVersion, "%s", m.servicePack.c_str());
+  return TRUE;
+}
+
+void GetSystemInfo(LPSYSTEM_INFO info) {
+  const sim::Machine& m = machine();
+  std::memset(info, 0, sizeof *info);
+  info->dwPageSize = 4096;
+  info->dwNumberOfProcessors = m.numberOfProcessors;
+  info->dwProcessorType = m.processorType;
+  info->dwAllocationGranularity = m.allocationGranularity;
+  info->wProcessorLevel = m.processorLevel;
+  info->wProcessorRevision = m.processorRevision;
+}
+
+void GlobalMemoryStatus(LPMEMORYSTATUS status) {
+  const sim::Machine& m = machine();
+  std::memset(status, 0, sizeof *status);
+  status->dwLength = sizeof *status;
+  status->dwTotalPhys = static_cast<SIZE_T>(m.totalPhys);
+  status->dwAvailPhys = static_cast<SIZE_T>(m.availPhys);
+}
+
+DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+  ++calls().environmentReads;
+  const auto& environment = machine().environment;
+  const auto found = environment.find(name);
+  if (found == environment.end()) {
+    return 0;
+  }
+  const std::string& value = found->second;
+  if (!sim::CopyWhole(value, buffer, size)) {
+    return static_cast<DWORD>(value.size() + 1);  // the size it needs
+  }
+  return static_cast<DWORD>(value.size());
+}
+
+DWORD GetTickCount() {
+  return machine().tickCount;
+}
+
+UINT GetDriveTypeA(LPCSTR root) {
+  calls().driveTypeQueries.emplace_back(root);
+  const sim::Drive* drive = sim::DriveOf(root);
+  return drive == nullptr ? DRIVE_NO_ROOT_DIR : drive->type;
+}
+
+BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
+                           LPDWORD serialNumber, LPDWORD maximumComponentLength,
+                           LPDWORD fileSystemFlags, LPSTR fileSystemName,
+                           DWORD fileSystemNameSize) {
+  calls().volumeQueries.emplace_back(root);
+  const sim::Drive* drive = sim::DriveOf(root);
+  if (drive == nullptr || !drive->volume.answers) {
+    return FALSE;
+  }
+  const sim::Volume& volume = drive->volume;
+  if (!sim::CopyWhole(volume.name, volumeName, volumeNameSize) ||
+      !sim::CopyWhole(volume.fileSystem, fileSystemName, fileSystemNameSize)) {
+    return FALSE;
+  }
+  *serialNumber = volume.serialNumber;
+  *maximumComponentLength = volume.maximumComponentLength;
+  *fileSystemFlags = volume.flags;
+  return TRUE;
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToCaller,
+                         PULARGE_INTEGER totalNumberOfBytes,
+                         PULARGE_INTEGER totalNumberOfFreeBytes) {
+  calls().spaceQueries.emplace_back(directory);
+  const sim::Drive* drive = sim::DriveOf(directory);
+  if (drive == nullptr || !drive->space.answers) {
+    return FALSE;
+  }
+  freeBytesAvailableToCaller->QuadPart = drive->space.available;
+  totalNumberOfBytes->QuadPart = drive->space.total;
+  totalNumberOfFreeBytes->QuadPart = drive->space.free;
+  return TRUE;
+}
+
+UINT SetErrorMode(UINT mode) {
+  auto& modes = calls().errorModes;
+  const UINT previous = modes.empty() ? 0 : modes.back();
+  modes.push_back(mode);
+  return previous;
+}
+
+int GetSystemMetrics(int index) {
+  const auto& metrics = machine().metrics;
+  const auto found = metrics.find(index);
+  return found == metrics.end() ? 0 : found->second;
+}
+
+int WSAStartup(WORD versionRequested, LPWSADATA data) {
+  calls().startups.push_back(versionRequested);
+  const sim::Machine& m = machine();
+  if (m.startupResult != 0) {
+    return m.startupResult;
+  }
+  std::memset(data, 0, sizeof *data);
+  data->wVersion = m.wsVersion;
+  data->wHighVersion = m.wsHighVersion;
+  std::snprintf(data->szDescription, sizeof data->szDescription, "%s", m.wsDescription.c_str());
+  std::snprintf(data->szSystemStatus, sizeof data->szSystemStatus, "%s", m.wsSystemStatus.c_str());
+  data->iMaxSockets = m.wsMaxSockets;
+  data->iMaxUdpDg = m.wsMaxUdpDg;
+  data->lpVendorInfo = nullptr;
+  return 0;
+}
+
+int WSACleanup() {
+  ++calls().cleanups;
+  return machine().cleanupResult;
+}
+
+hostent* gethostbyname(const char* name) {
+  calls().hostLookups.emplace_back(name);
+  const auto& hosts = machine().hosts;
+  const auto found = hosts.find(name);
+  if (found == hosts.end()) {
+    return nullptr;
+  }
+  // Like Winsock's, the entry lives until the next lookup replaces it.
+  static std::string entryName;
+  static std::vector<std::string> addresses;
+  static std::vector<char*> list;
+  static hostent entry;
+  entryName = found->second.name;
+  addresses = found->second.addresses;
+  list.clear();
+  for (std::string& address : addresses) {
+    list.push_back(&address[0]);
+  }
+  list.push_back(nullptr);
+  static char* noAliases[] = {nullptr};
+  entry.h_name = &entryName[0];
+  entry.h_aliases = noAliases;
+  entry.h_addrtype = 2;  // AF_INET
+  entry.h_length = found->second.length;
+  entry.h_addr_list = list.data();
+  return &entry;
+}
+
+int gethostname(char* name, int length) {
+  calls().hostNameLengths.push_back(length);
+  const auto& hostName = machine().hostName;
+  if (!hostName || length < 0 ||
+      !sim::CopyWhole(*hostName, name, static_cast<std::size_t>(length))) {
+    return SOCKET_ERROR;
+  }
+  return 0;
+}
+
+char* inet_ntoa(in_addr address) {
+  static char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", address.S_un.S_un_b.s_b1,
+                address.S_un.S_un_b.s_b2, address.S_un.S_un_b.s_b3, address.S_un.S_un_b.s_b4);
+  return text;
+}
+
+// The utility library.
+
+BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR buffer,
+                             LPDWORD length) {
+  calls().registryReads.push_back({keyPath, valueName, *length});
+  const sim::Machine& m = machine();
+  if (root != HKEY_LOCAL_MACHINE) {
+    return FALSE;
+  }
+  const auto found = m.registry.find(sim::Join(keyPath, valueName));
+  if (found == m.registry.end() || found->second.kind != sim::RegistryValue::Kind::String) {
+    return FALSE;
+  }
+  const std::string& text = found->second.text;
+  if (m.registryShrinksLengthCell) {
+    const DWORD needed = static_cast<DWORD>(text.size() + 1);
+    if (*length < needed) {
+      return FALSE;
+    }
+    *length = needed;
+  }
+  const std::size_t count = std::min<std::size_t>(text.size(), kRegistryValueBufferSize - 1);
+  std::memcpy(buffer, text.data(), count);
+  buffer[count] = '\0';
+  return TRUE;
+}
+
+BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD value) {
+  const sim::Machine& m = machine();
+  if (root != HKEY_LOCAL_MACHINE) {
+    return FALSE;
+  }
+  const auto found = m.registry.find(sim::Join(keyPath, valueName));
+  if (found == m.registry.end() || found->second.kind != sim::RegistryValue::Kind::Dword) {
+    return FALSE;
+  }
+  *value = found->second.number;
+  return TRUE;
+}
+
+LPCSTR Get_MachineName() {
+  return machine().machineName.c_str();
+}
+
+LPCSTR Get_UserName() {
+  return machine().userName.c_str();
+}
+
+LPCSTR Get_SystemDirectory() {
+  return machine().systemDirectory.c_str();
+}
+
+LPCSTR IntChar(int value) {
+  static char text[12];
+  std::snprintf(text, sizeof text, "%d", value);
+  return text;
+}
+
+}  // namespace win32

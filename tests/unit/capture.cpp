@@ -1,0 +1,87 @@
+#include "tests/unit/capture.h"
+
+#include <cstdio>
+
+#include "report/report.h"
+
+namespace testing_support {
+
+std::string CaptureReport(const std::function<void()>& body) {
+  const std::string path = ScratchPath("tessary-capture.tmp");
+  std::FILE* file = std::fopen(path.c_str(), "w+b");
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  tessary::ReportFile = file;
+  body();
+  tessary::ReportFile = nullptr;
+  std::fclose(file);
+  std::string bytes = ReadFile(path);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+std::string CaptureConsole(const std::function<void()>& body) {
+  std::fflush(stdout);
+  ::testing::internal::CaptureStdout();
+  body();
+  std::fflush(stdout);
+  std::string text = ::testing::internal::GetCapturedStdout();
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+      lines += text[i];
+    }
+  }
+  return lines;
+}
+
+std::string ScratchPath(const std::string& name) {
+  // Tests run side by side in one folder: each has names of its own.
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string path = name;
+  if (test != nullptr) {
+    path = std::string(test->test_suite_name()) + "." + test->name() + "." + name;
+    for (char& c : path) {
+      if (c == '/') {
+        c = '_';
+      }
+    }
+  }
+  std::remove(path.c_str());
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return {};
+  }
+  std::string bytes;
+  char chunk[4096];
+  std::size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.append(chunk, count);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return false;
+  }
+  std::fclose(file);
+  return true;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+}  // namespace testing_support

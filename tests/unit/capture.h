@@ -1,0 +1,38 @@
+// What the unit tests share: a fresh simulated machine for every test, and the
+// bytes that a piece of the program writes into the report or onto the console.
+#ifndef TESSARY_TESTS_UNIT_CAPTURE_H
+#define TESSARY_TESTS_UNIT_CAPTURE_H
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/sim/sim.h"
+
+namespace testing_support {
+
+// Every test starts on the default simulated machine.
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::Reset(); }
+};
+
+// The bytes that body writes through WriteReport.
+std::string CaptureReport(const std::function<void()>& body);
+
+// What body prints on standard output, with the C runtime's text-mode line
+// ends read back as "\n" (the real console bytes are checked end to end).
+std::string CaptureConsole(const std::function<void()>& body);
+
+// A path for a scratch file in the working directory, removed first.
+std::string ScratchPath(const std::string& name);
+
+// The whole content of a file, or an empty text when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+}  // namespace testing_support
+
+#endif  // TESSARY_TESTS_UNIT_CAPTURE_H
