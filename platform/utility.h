@@ -33,9 +33,10 @@ LPCSTR IntChar(int value);
 
 }  // namespace win32
 
-#define TESSARY_UTILITY_NAMES(X)                                                          \
-  X(kRegistryValueBufferSize)                                                             \
-  X(Get_StringRegistryValue) X(Get_DWORDRegistryValue) X(Get_MachineName) X(Get_UserName) \
-      X(Get_SystemDirectory) X(IntChar)
+// clang-format off
+#define TESSARY_UTILITY_NAMES(X)                                                   \
+  X(kRegistryValueBufferSize) X(Get_StringRegistryValue) X(Get_DWORDRegistryValue)  \
+  X(Get_MachineName) X(Get_UserName) X(Get_SystemDirectory) X(IntChar)
+// clang-format on
 
 #endif  // TESSARY_PLATFORM_UTILITY_H

@@ -229,17 +229,18 @@ char* inet_ntoa(in_addr address);
 
 // Every platform name the program uses. On Windows they are the global names
 // of the system headers; elsewhere the declarations above.
-#define TESSARY_PLATFORM_NAMES(X)                                                                  \
-  X(BOOL)                                                                                          \
-  X(BYTE) X(WORD) X(DWORD) X(UINT) X(LONG) X(SIZE_T) X(ULONG_PTR) X(DWORD_PTR) X(LPVOID) X(CHAR)   \
-      X(LPSTR) X(LPCSTR) X(LPDWORD) X(HKEY) X(u_char) X(u_short) X(u_long) X(ULARGE_INTEGER)       \
-          X(PULARGE_INTEGER) X(OSVERSIONINFOA) X(LPOSVERSIONINFOA) X(SYSTEM_INFO) X(LPSYSTEM_INFO) \
-              X(MEMORYSTATUS) X(LPMEMORYSTATUS) X(WSADATA) X(LPWSADATA) X(hostent) X(in_addr)      \
-                  X(GetVersion) X(GetVersionExA) X(GetSystemInfo) X(GlobalMemoryStatus)            \
-                      X(GetEnvironmentVariableA) X(GetTickCount) X(GetDriveTypeA)                  \
-                          X(GetVolumeInformationA) X(GetDiskFreeSpaceExA) X(SetErrorMode)          \
-                              X(GetSystemMetrics) X(WSAStartup) X(WSACleanup) X(gethostbyname)     \
-                                  X(gethostname) X(inet_ntoa)
+// clang-format off
+#define TESSARY_PLATFORM_NAMES(X)                                                       \
+  X(BOOL) X(BYTE) X(WORD) X(DWORD) X(UINT) X(LONG) X(SIZE_T) X(ULONG_PTR) X(DWORD_PTR)   \
+  X(LPVOID) X(CHAR) X(LPSTR) X(LPCSTR) X(LPDWORD) X(HKEY) X(u_char) X(u_short) X(u_long) \
+  X(ULARGE_INTEGER) X(PULARGE_INTEGER) X(OSVERSIONINFOA) X(LPOSVERSIONINFOA)             \
+  X(SYSTEM_INFO) X(LPSYSTEM_INFO) X(MEMORYSTATUS) X(LPMEMORYSTATUS) X(WSADATA)           \
+  X(LPWSADATA) X(hostent) X(in_addr)                                                     \
+  X(GetVersion) X(GetVersionExA) X(GetSystemInfo) X(GlobalMemoryStatus)                  \
+  X(GetEnvironmentVariableA) X(GetTickCount) X(GetDriveTypeA) X(GetVolumeInformationA)   \
+  X(GetDiskFreeSpaceExA) X(SetErrorMode) X(GetSystemMetrics)                             \
+  X(WSAStartup) X(WSACleanup) X(gethostbyname) X(gethostname) X(inet_ntoa)
+// clang-format on
 
 #ifdef TESSARY_REAL_WINDOWS
 #define TESSARY_USING_GLOBAL(name) using ::name;
