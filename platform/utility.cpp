@@ -44,13 +44,18 @@ bool ReadValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, DWORD* type, std::ve
   return read;
 }
 
+// The bytes of the character at text: a lead byte of the code page and its
+// trail byte are one character.
+DWORD CharWidth(const char* text) {
+  return (IsDBCSLeadByte(static_cast<BYTE>(text[0])) && text[1] != '\0') ? 2 : 1;
+}
+
 // Appends text to the buffer of capacity bytes that already holds *used
 // characters, as far as whole characters fit before the terminator. False
 // when something had to be left out.
 bool Append(const char* text, char* buffer, DWORD capacity, DWORD* used) {
   for (const char* p = text; *p != '\0';) {
-    // A lead byte of the code page and its trail byte are one character.
-    const DWORD width = (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') ? 2 : 1;
+    const DWORD width = CharWidth(p);
     if (*used + width > capacity - 1) {
       return false;
     }
@@ -90,8 +95,15 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
     const char* end = data.data() + data.size();
     for (const char* item = data.data(); item < end && *item != '\0';
          item += std::strlen(item) + 1) {
-      if ((used > 0 && !Append(kMultiStringSeparator, buffer, capacity, &used)) ||
-          !Append(item, buffer, capacity, &used)) {
+      if (used > 0) {
+        // The separator only with at least the first character after it.
+        const DWORD room = capacity - 1 - used;
+        if (room < sizeof kMultiStringSeparator - 1 + CharWidth(item)) {
+          break;
+        }
+        Append(kMultiStringSeparator, buffer, capacity, &used);
+      }
+      if (!Append(item, buffer, capacity, &used)) {
         break;
       }
     }
