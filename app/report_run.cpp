@@ -8,7 +8,14 @@
 
 namespace tessary {
 
-void ReportSystemGroup() {}
+void ReportSystemGroup() {
+  WriteReport("\r\n");
+  ReportOSVersion();
+  WriteReport("\r\n");
+  ReportProcessor();
+  // Then the Windows network identity and the memory sections, each after
+  // its own "\r\n".
+}
 
 void ReportNetworkGroup() {}
 
@@ -35,6 +42,7 @@ int SaveReport(const char* path) {
     return 0;
   }
 
+  ReportBios();
   ReportSystemGroup();
   ReportNetworkGroup();
   ReportEnvironmentGroup();

@@ -7,6 +7,9 @@ namespace tessary {
 
 // sections/system/
 void ReportBios();
+// The system's one-line name in a new zero-filled block that the caller
+// never releases; empty when the system cannot be named.
+char* GetOSVersionName();
 void ReportOSVersion();
 void ReportProcessor();
 void ReportMemory();
