@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/win32.h"
 #include "report/report.h"
 #include "resources/version.h"
 #include "sections/sections.h"
@@ -24,7 +25,10 @@ void ReportEnvironmentGroup() {
   ReportUpTime();
 }
 
-void ReportStorageGroup() {}
+void ReportStorageGroup() {
+  WriteReport("\r\n");
+  ReportDrives();
+}
 
 void ReportDisplayGroup() {}
 
@@ -36,6 +40,11 @@ void PrintUsage() {
 }
 
 int SaveReport(const char* path) {
+  // A drive without its medium (an empty floppy or CD-ROM drive, a network
+  // drive whose server is gone) must fail the call that touches it, not stop
+  // the run with a system dialog that asks for a disk.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
   ReportFile = std::fopen(path, "wb");
   if (ReportFile == nullptr) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);

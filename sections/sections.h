@@ -24,6 +24,7 @@ void ReportUpTime();
 
 // sections/storage/
 void ReportDrives();
+void ReportDrive(unsigned type, const char* root);  // one drive's block; called by ReportDrives
 
 // sections/network/
 void ReportWinsock();
