@@ -10,7 +10,12 @@ namespace tessary {
 
 void ReportSystemGroup() {}
 
-void ReportNetworkGroup() {}
+void ReportNetworkGroup() {
+  WriteReport("\r\n");
+  ReportWinsock();
+  WriteReport("\r\n");
+  ReportHosts();
+}
 
 void ReportEnvironmentGroup() {
   WriteReport("\r\n");
