@@ -75,7 +75,7 @@ class Executable(unittest.TestCase):
         tables = re.split(r'\n\s*DLL Name: ', dump)[1:]
         winsock = [t for t in tables if t.split(None, 1)[0].lower() == 'wsock32.dll']
         self.assertEqual(len(winsock), 1)
-        imported = set(re.findall(r'^\s+[0-9a-f]+\s+\d+\s+(\w+)', winsock[0], re.M))
+        imported = set(re.findall(r'^\s+[0-9a-f]+\s+\d+\s+([A-Za-z_]\w*)', winsock[0], re.M))
         self.assertLessEqual({'WSAStartup', 'WSACleanup', 'gethostbyname', 'gethostname',
                               'inet_ntoa'}, imported)
 
