@@ -18,7 +18,12 @@ void ReportSystemGroup() {
   // its own "\r\n".
 }
 
-void ReportNetworkGroup() {}
+void ReportNetworkGroup() {
+  WriteReport("\r\n");
+  ReportWinsock();
+  WriteReport("\r\n");
+  ReportHosts();
+}
 
 void ReportEnvironmentGroup() {
   WriteReport("\r\n");

@@ -50,9 +50,10 @@ class CommandLine(TessaryCase):
     def test_an_existing_file_is_replaced(self):
         path = os.path.join(self.scratch, 'report.txt')
         with open(path, 'wb') as f:
-            f.write(b'#' * 100000)
+            # A filler byte that no report line holds (the address lists hold '#').
+            f.write(b'\x01' * 100000)
         report = self.report()
-        self.assertNotIn(b'#', report)
+        self.assertNotIn(b'\x01', report)
 
     def test_a_path_with_blanks(self):
         path = os.path.join(self.scratch, 'my reports', 'this machine.txt')

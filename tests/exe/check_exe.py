@@ -69,6 +69,16 @@ class Executable(unittest.TestCase):
         self.assertTrue(dlls)
         self.assertLessEqual(dlls, SYSTEM_DLLS)
 
+    def test_takes_winsock_from_the_version_1_1_library(self):
+        dump = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', EXE], capture_output=True,
+                              text=True, check=True).stdout
+        tables = re.split(r'\n\s*DLL Name: ', dump)[1:]
+        winsock = [t for t in tables if t.split(None, 1)[0].lower() == 'wsock32.dll']
+        self.assertEqual(len(winsock), 1)
+        imported = set(re.findall(r'^\s+[0-9a-f]+\s+\d+\s+([A-Za-z_]\w*)', winsock[0], re.M))
+        self.assertLessEqual({'WSAStartup', 'WSACleanup', 'gethostbyname', 'gethostname',
+                              'inet_ntoa'}, imported)
+
     def test_carries_the_version_strings(self):
         info = resource(16)
         signature = info.find(struct.pack('<I', 0xFEEF04BD))

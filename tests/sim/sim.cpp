@@ -378,8 +378,8 @@ LPCSTR Get_SystemDirectory() {
 }
 
 LPCSTR IntChar(int value) {
-  static char text[12];
-  std::snprintf(text, sizeof text, "%d", value);
+  static char text[32];
+  std::snprintf(text, sizeof text, "%*d", machine().intCharWidth, value);
   return text;
 }
 

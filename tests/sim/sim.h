@@ -101,6 +101,7 @@ struct Machine {
   std::string machineName = "WORKSTATION01";
   std::string userName = "Administrator";
   std::string systemDirectory = "C:\\WINDOWS\\system32";
+  int intCharWidth = 0;  // IntChar pads its text with leading blanks to this width
 
   // Environment variables (names without regard to letter case).
   std::map<std::string, std::string, NoCase> environment;

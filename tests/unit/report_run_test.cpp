@@ -42,10 +42,11 @@ TEST_F(ReportRunTest, SavesTheReportAndSaysSo) {
 
 TEST_F(ReportRunTest, ReplacesAnExistingFile) {
   const std::string path = ScratchPath("tessary-run-existing.txt");
-  WriteFile(path, std::string(100000, '#'));
+  // A filler byte that no report line holds (the address lists hold '#').
+  WriteFile(path, std::string(100000, '\x01'));
   CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
   const std::string report = ReadFile(path);
-  EXPECT_EQ(report.find('#'), std::string::npos);
+  EXPECT_EQ(report.find('\x01'), std::string::npos);
   EXPECT_EQ(report.substr(0, 2), "\r\n");
   std::remove(path.c_str());
 }

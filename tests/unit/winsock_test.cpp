@@ -1,0 +1,126 @@
+// The Winsock information section.
+#include <string>
+#include <vector>
+
+#include "sections/sections.h"
+#include "tests/unit/capture.h"
+
+namespace {
+
+using testing_support::CaptureReport;
+
+class WinsockTest : public testing_support::SimTest {};
+
+TEST_F(WinsockTest, ASuccessfulStartGivesTheFiveDetailLinesAndTheClosingLine) {
+  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+            "- Winsock Information : \r\n"
+            "\t Winsock Version : 1.1 \r\n"
+            "\t Winsock HIGH Version : 2.2 \r\n"
+            "\t Winsock Description : WinSock 2.0 \r\n"
+            "\t Max Sockets : 32767 \r\n"
+            "\t Max UDP Datagram Size : 65467 \r\n"
+            "\t Winsock Installed ( No Errors ) \r\n");
+  EXPECT_EQ(sim::calls().startups, std::vector<win32::WORD>{0x0101});
+  EXPECT_EQ(sim::calls().cleanups, 1);
+}
+
+TEST_F(WinsockTest, VersionWordsShowTheLowByteBeforeThePoint) {
+  struct Case {
+    win32::WORD version;
+    win32::WORD highVersion;
+    const char* versionLine;
+    const char* highVersionLine;
+  };
+  const Case cases[] = {
+      {0x0101, 0x0101, "\t Winsock Version : 1.1 \r\n", "\t Winsock HIGH Version : 1.1 \r\n"},
+      {0x0202, 0x0202, "\t Winsock Version : 2.2 \r\n", "\t Winsock HIGH Version : 2.2 \r\n"},
+      {0x0002, 0x0002, "\t Winsock Version : 2.0 \r\n", "\t Winsock HIGH Version : 2.0 \r\n"},
+      {0x0201, 0x0002, "\t Winsock Version : 1.2 \r\n", "\t Winsock HIGH Version : 2.0 \r\n"},
+      {0x0000, 0xFFFF, "\t Winsock Version : 0.0 \r\n", "\t Winsock HIGH Version : 255.255 \r\n"},
+      {0x0A0C, 0x6400, "\t Winsock Version : 12.10 \r\n", "\t Winsock HIGH Version : 0.100 \r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().wsVersion = c.version;
+    sim::machine().wsHighVersion = c.highVersion;
+    const std::string report = CaptureReport(tessary::ReportWinsock);
+    EXPECT_NE(report.find(std::string(c.versionLine) + c.highVersionLine), std::string::npos)
+        << std::hex << c.version << " " << c.highVersion << "\n"
+        << report;
+  }
+}
+
+TEST_F(WinsockTest, NumberTextsShowWithoutTheLibrarysPadding) {
+  sim::machine().intCharWidth = 5;
+  sim::machine().wsVersion = 0x0B01;
+  sim::machine().wsHighVersion = 0xFF02;
+  const std::string report = CaptureReport(tessary::ReportWinsock);
+  EXPECT_NE(report.find("\t Winsock Version : 1.11 \r\n"
+                        "\t Winsock HIGH Version : 2.255 \r\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST_F(WinsockTest, DescriptionAndLimitsAsGiven) {
+  struct Case {
+    std::string description;
+    unsigned short maxSockets;
+    unsigned short maxUdpDg;
+    std::string lines;
+  };
+  const std::string longest(256, 'd');
+  const Case cases[] = {
+      {"", 0, 0,
+       "\t Winsock Description :  \r\n"
+       "\t Max Sockets : 0 \r\n"
+       "\t Max UDP Datagram Size : 0 \r\n"},
+      {longest, 65535, 65535,
+       "\t Winsock Description : " + longest +
+           " \r\n"
+           "\t Max Sockets : 65535 \r\n"
+           "\t Max UDP Datagram Size : 65535 \r\n"},
+      // Text that reads like a format is shown as it is.
+      {"Wine %s %d 100%", 32768, 1,
+       "\t Winsock Description : Wine %s %d 100% \r\n"
+       "\t Max Sockets : 32768 \r\n"
+       "\t Max UDP Datagram Size : 1 \r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().wsDescription = c.description;
+    sim::machine().wsMaxSockets = c.maxSockets;
+    sim::machine().wsMaxUdpDg = c.maxUdpDg;
+    EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+              "- Winsock Information : \r\n"
+              "\t Winsock Version : 1.1 \r\n"
+              "\t Winsock HIGH Version : 2.2 \r\n" +
+                  c.lines + "\t Winsock Installed ( No Errors ) \r\n")
+        << c.description;
+  }
+}
+
+TEST_F(WinsockTest, AFailedStartGivesExactlyTwoLinesAndIsStillReleased) {
+  for (const int result : {10092 /* version not supported */, 10091 /* not ready */, -1, 1}) {
+    sim::Reset();
+    sim::machine().startupResult = result;
+    EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+              "- Winsock Information : \r\n"
+              "\t Winsock Version Out Of Date Or Error\r\n")
+        << result;
+    EXPECT_EQ(sim::calls().startups, std::vector<win32::WORD>{0x0101});
+    EXPECT_EQ(sim::calls().cleanups, 1);
+  }
+}
+
+TEST_F(WinsockTest, AFailedReleaseChangesNothing) {
+  sim::machine().cleanupResult = SOCKET_ERROR;
+  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+            "- Winsock Information : \r\n"
+            "\t Winsock Version : 1.1 \r\n"
+            "\t Winsock HIGH Version : 2.2 \r\n"
+            "\t Winsock Description : WinSock 2.0 \r\n"
+            "\t Max Sockets : 32767 \r\n"
+            "\t Max UDP Datagram Size : 65467 \r\n"
+            "\t Winsock Installed ( No Errors ) \r\n");
+  EXPECT_EQ(sim::calls().cleanups, 1);
+}
+
+}  // namespace
