@@ -8,18 +8,32 @@
 
 namespace tessary {
 
-void ReportSystemGroup() {}
+void ReportSystemGroup() {
+  WriteReport("\r\n");
+  ReportWindowsNetwork();
+  WriteReport("\r\n");
+  ReportMemory();
+}
 
 void ReportNetworkGroup() {}
 
 void ReportEnvironmentGroup() {
+  WriteReport("\r\n");
+  ReportBootType();
+  WriteReport("\r\n");
+  ReportCommandAndDirectories();
   WriteReport("\r\n");
   ReportUpTime();
 }
 
 void ReportStorageGroup() {}
 
-void ReportDisplayGroup() {}
+void ReportDisplayGroup() {
+  WriteReport("\r\n");
+  ReportDisplay();
+  WriteReport("\r\n");
+  ReportMouse();
+}
 
 void PrintUsage() {
   std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);
