@@ -14,8 +14,10 @@ void ReportSystemGroup() {
   ReportOSVersion();
   WriteReport("\r\n");
   ReportProcessor();
-  // Then the Windows network identity and the memory sections, each after
-  // its own "\r\n".
+  WriteReport("\r\n");
+  ReportWindowsNetwork();
+  WriteReport("\r\n");
+  ReportMemory();
 }
 
 void ReportNetworkGroup() {
@@ -27,6 +29,10 @@ void ReportNetworkGroup() {
 
 void ReportEnvironmentGroup() {
   WriteReport("\r\n");
+  ReportBootType();
+  WriteReport("\r\n");
+  ReportCommandAndDirectories();
+  WriteReport("\r\n");
   ReportUpTime();
 }
 
@@ -35,7 +41,12 @@ void ReportStorageGroup() {
   ReportDrives();
 }
 
-void ReportDisplayGroup() {}
+void ReportDisplayGroup() {
+  WriteReport("\r\n");
+  ReportDisplay();
+  WriteReport("\r\n");
+  ReportMouse();
+}
 
 void PrintUsage() {
   std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);

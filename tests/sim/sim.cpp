@@ -183,12 +183,16 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
   const sim::Machine& m = machine();
   std::memset(status, 0, sizeof *status);
   status->dwLength = sizeof *status;
-  status->dwTotalPhys = static_cast<SIZE_T>(m.totalPhys);
-  status->dwAvailPhys = static_cast<SIZE_T>(m.availPhys);
+  const auto count = [](std::uint64_t bytes) {
+    return static_cast<SIZE_T>(std::min<std::uint64_t>(bytes, static_cast<SIZE_T>(-1)));
+  };
+  status->dwTotalPhys = count(m.totalPhys);
+  status->dwAvailPhys = count(m.availPhys);
 }
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
   ++calls().environmentReads;
+  calls().environmentNames.emplace_back(name);
   const auto& environment = machine().environment;
   const auto found = environment.find(name);
   if (found == environment.end()) {

@@ -84,7 +84,8 @@ struct Machine {
   std::uint16_t processorLevel = 15;
   std::uint16_t processorRevision = 521;
 
-  // GlobalMemoryStatus: byte counts as the record holds them.
+  // GlobalMemoryStatus: byte counts. A build whose SIZE_T has 32 bits gets
+  // 0xFFFFFFFF for a count too large for it, as 32-bit Windows reports it.
   std::uint64_t totalPhys = 536330240;
   std::uint64_t availPhys = 215187456;
 
@@ -143,6 +144,7 @@ struct Calls {
   std::vector<int> hostNameLengths;  // the length given to gethostname
   std::vector<win32::UINT> errorModes;
   int environmentReads = 0;
+  std::vector<std::string> environmentNames;  // the names asked for, as spelled
 };
 
 Machine& machine();

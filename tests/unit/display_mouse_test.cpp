@@ -1,0 +1,105 @@
+// The display and mouse sections.
+#include <climits>
+#include <string>
+
+#include "sections/sections.h"
+#include "tests/unit/capture.h"
+
+namespace {
+
+using testing_support::CaptureReport;
+
+class DisplayMouseTest : public testing_support::SimTest {};
+
+TEST_F(DisplayMouseTest, TheDefaultMachine) {
+  EXPECT_EQ(CaptureReport(tessary::ReportDisplay),
+            "- Display Information : \r\n"
+            "\t Full Screen Size : 1024 X 768 \r\n"
+            "\t Viewable Desktop Size : 1024 X 705 \r\n"
+            "\t Minimum Window Size : 112 X 27 \r\n"
+            "\t Icon Spacing Grid : 75 X 75 \r\n");
+  EXPECT_EQ(CaptureReport(tessary::ReportMouse),
+            "- Mouse Information : \r\n"
+            "\t Mouse Present : True \r\n"
+            "\t Number Of Mouse Buttons: 3 \r\n"
+            "\t Mouse Buttons Swapped : False \r\n"
+            "\t Mouse Wheel Present : True \r\n"
+            "\r\n"
+            "- Mouse Metrics : \r\n"
+            "\t Double Click Square : 4 X 4 \r\n"
+            "\t Begin Drag Square : 4 X 4 \r\n");
+}
+
+TEST_F(DisplayMouseTest, NegativeAndWidestMetrics) {
+  sim::Machine& m = sim::machine();
+  m.metrics = {
+      {SM_CXSCREEN, INT_MIN},      {SM_CYSCREEN, INT_MIN},      {SM_CXFULLSCREEN, -1},
+      {SM_CYFULLSCREEN, -705},     {SM_CXMIN, INT_MAX},         {SM_CYMIN, -27},
+      {SM_CXICONSPACING, INT_MIN}, {SM_CYICONSPACING, INT_MIN}, {SM_CMOUSEBUTTONS, INT_MIN},
+      {SM_CXDOUBLECLK, -4},        {SM_CYDOUBLECLK, INT_MIN},   {SM_CXDRAG, INT_MIN},
+      {SM_CYDRAG, INT_MIN},
+  };
+  EXPECT_EQ(CaptureReport(tessary::ReportDisplay),
+            "- Display Information : \r\n"
+            "\t Full Screen Size : -2147483648 X -2147483648 \r\n"
+            "\t Viewable Desktop Size : -1 X -705 \r\n"
+            "\t Minimum Window Size : 2147483647 X -27 \r\n"
+            "\t Icon Spacing Grid : -2147483648 X -2147483648 \r\n");
+  // No mouse: every metric here answers 0 or less.
+  EXPECT_EQ(CaptureReport(tessary::ReportMouse),
+            "- Mouse Information : \r\n"
+            "\t Mouse Present : False \r\n"
+            "\t Number Of Mouse Buttons: -2147483648 \r\n"
+            "\t Mouse Buttons Swapped : False \r\n"
+            "\t Mouse Wheel Present : False \r\n"
+            "\r\n"
+            "- Mouse Metrics : \r\n"
+            "\t Double Click Square : -4 X -2147483648 \r\n"
+            "\t Begin Drag Square : -2147483648 X -2147483648 \r\n");
+}
+
+TEST_F(DisplayMouseTest, EachVerdictLeavesItsLineOpenForOtherValues) {
+  struct Case {
+    int present;
+    int swapped;
+    int wheel;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {0, 1, 0,
+       "\t Mouse Present : False \r\n"
+       "\t Number Of Mouse Buttons: 3 \r\n"
+       "\t Mouse Buttons Swapped : True \r\n"
+       "\t Mouse Wheel Present : False \r\n"
+       "\r\n"},
+      {2, 0, 1,
+       "\t Mouse Present : \t Number Of Mouse Buttons: 3 \r\n"
+       "\t Mouse Buttons Swapped : False \r\n"
+       "\t Mouse Wheel Present : True \r\n"
+       "\r\n"},
+      {1, -1, 1,
+       "\t Mouse Present : True \r\n"
+       "\t Number Of Mouse Buttons: 3 \r\n"
+       "\t Mouse Buttons Swapped : \t Mouse Wheel Present : True \r\n"
+       "\r\n"},
+      // The section's own empty line closes the wheel's open line.
+      {1, 0, 2,
+       "\t Mouse Present : True \r\n"
+       "\t Number Of Mouse Buttons: 3 \r\n"
+       "\t Mouse Buttons Swapped : False \r\n"
+       "\t Mouse Wheel Present : \r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().metrics[SM_MOUSEPRESENT] = c.present;
+    sim::machine().metrics[SM_SWAPBUTTON] = c.swapped;
+    sim::machine().metrics[SM_MOUSEWHEELPRESENT] = c.wheel;
+    EXPECT_EQ(CaptureReport(tessary::ReportMouse), std::string("- Mouse Information : \r\n") +
+                                                       c.lines +
+                                                       "- Mouse Metrics : \r\n"
+                                                       "\t Double Click Square : 4 X 4 \r\n"
+                                                       "\t Begin Drag Square : 4 X 4 \r\n")
+        << c.present << " " << c.swapped << " " << c.wheel;
+  }
+}
+
+}  // namespace
