@@ -13,10 +13,9 @@ import os
 import pwd
 import re
 import socket
-import subprocess
 import unittest
 
-from wine import WINE_RUN, TessaryCase, env, reg_add, reg_delete, wine
+from wine import TessaryCase, reg_add, reg_delete, wine
 
 USER_ENVIRONMENT = 'HKCU\\Environment'
 MOUSE = 'HKCU\\Control Panel\\Mouse'
@@ -34,35 +33,6 @@ HEADINGS = [
     b'- Mouse Information : \r\n',
     b'- Mouse Metrics : \r\n',
 ]
-
-
-_server = None
-
-
-def _quiet_start():
-    subprocess.run([WINE_RUN, 'reg', 'query', USER_ENVIRONMENT], env=env(),
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=300)
-
-
-def setUpModule():
-    # These tests start Wine some sixty times. A server that a Wine start
-    # spawns for itself lingers for seconds after its last program and holds
-    # the captured output open all that time; one server kept for the whole
-    # module, started with its output elsewhere, makes each start quick.
-    global _server
-    _quiet_start()  # makes the prefix on first use
-    subprocess.run(['wineserver', '-w'], env=env(), timeout=60)
-    _server = subprocess.Popen(['wineserver', '-f', '-p'], env=env(), stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    # The system programs that the first start brings up stay with the
-    # server: they get no captured output either.
-    _quiet_start()
-
-
-def tearDownModule():
-    subprocess.run(['wineserver', '-k'], env=env(), timeout=60)
-    _server.wait(timeout=60)
 
 
 def reg_value(key, name):

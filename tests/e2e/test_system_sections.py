@@ -10,56 +10,13 @@ spares every Wine start of the module the server's start-up.
 """
 import os
 import re
-import select
-import subprocess
-import time
 import unittest
 
-from wine import WINE_RUN, TessaryCase, env, reg_add, reg_delete, wine
+from wine import TessaryCase, reg_add, reg_delete, wine
 
 WINE_KEY = r'HKCU\Software\Wine'
 SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
 CPU_KEY = SYSTEM_KEY + r'\CentralProcessor\0'
-
-
-_holder = None
-
-
-def setUpModule():
-    # An idle command interpreter keeps the Wine server, and with it the
-    # volatile values, alive until the module's tests end. Its answer to an
-    # echo shows that it has started, and Wine's start-up with it.
-    global _holder
-    _holder = subprocess.Popen([WINE_RUN, 'cmd.exe'], env=env(), stdin=subprocess.PIPE,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    _holder.stdin.write(b'echo holder-ready\r\n')
-    _holder.stdin.flush()
-    # The answer follows the prompt; the command itself is not echoed.
-    output = b''
-    deadline = time.monotonic() + 120
-    try:
-        while not re.search(rb'(^|>)holder-ready\r?\n', output, re.M):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([_holder.stdout], [], [], left)[0]:
-                raise RuntimeError('the idle Wine process did not start: %r' % output)
-            chunk = os.read(_holder.stdout.fileno(), 4096)
-            if not chunk:
-                raise RuntimeError('the idle Wine process ended: %r' % output)
-            output += chunk
-    except BaseException:
-        _holder.kill()
-        _holder.wait()
-        raise
-
-
-def tearDownModule():
-    try:
-        _holder.stdin.write(b'exit\r\n')
-        _holder.stdin.close()
-    except OSError:
-        pass
-    _holder.stdout.close()
-    _holder.wait(timeout=60)
 
 
 def reg_value(key, name):

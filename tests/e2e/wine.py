@@ -35,6 +35,18 @@ def wine(args, cwd=None, timeout=120):
                           timeout=timeout)
 
 
+def start_server():
+    """Keeps one Wine server, with the prefix's own services, running for the
+    tests: each Wine start is then quick, and the volatile HKLM\\HARDWARE values
+    that a test writes last until the server is stopped (ctest's wine fixture,
+    or `scripts/wine-run --server-stop`). Tests never stop or wait for it."""
+    subprocess.run([WINE_RUN, '--server-start'], env=env(), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+
+
+start_server()
+
+
 def tessary(*args, cwd=None):
     """Runs Tessary.exe with these arguments; returns the finished process."""
     return wine([EXE] + list(args), cwd=cwd)
