@@ -1,5 +1,6 @@
 #include "app/report_run.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/win32.h"
@@ -8,6 +9,12 @@
 #include "sections/sections.h"
 
 namespace tessary {
+
+namespace {
+
+constexpr std::size_t kReportBufferSize = 64 * 1024;
+
+}  // namespace
 
 void ReportSystemGroup() {
   WriteReport("\r\n");
@@ -66,6 +73,9 @@ int SaveReport(const char* path) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);
     return 0;
   }
+  // A buffer that holds a whole report of any usual machine: the file is
+  // then written in one go when it is closed, not a line at a time.
+  std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
   ReportBios();
   ReportSystemGroup();
