@@ -85,10 +85,13 @@ int SaveReport(const char* path) {
   ReportDisplayGroup();
 
   // A write that failed on the way (a full disk, a device that refuses data)
-  // leaves the stream in error, and the last buffered bytes can still fail in
-  // the close: either way the report is not whole, and saying it was saved
-  // would be a lie.
-  const bool written = std::ferror(ReportFile) == 0;
+  // leaves the stream in error, and the buffered bytes can still fail when
+  // they are flushed or in the close: either way the report is not whole,
+  // and saying it was saved would be a lie. The buffer is flushed on its own
+  // first, because not every C runtime's fclose reports a failed flush
+  // (Wine's does not).
+  const bool flushed = std::fflush(ReportFile) == 0;
+  const bool written = flushed && std::ferror(ReportFile) == 0;
   const bool closed = std::fclose(ReportFile) == 0;
   ReportFile = nullptr;
   if (written && closed) {
