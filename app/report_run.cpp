@@ -1,5 +1,6 @@
 #include "app/report_run.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/win32.h"
@@ -8,6 +9,12 @@
 #include "sections/sections.h"
 
 namespace tessary {
+
+namespace {
+
+constexpr std::size_t kReportBufferSize = 64 * 1024;
+
+}  // namespace
 
 void ReportSystemGroup() {
   WriteReport("\r\n");
@@ -66,6 +73,9 @@ int SaveReport(const char* path) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);
     return 0;
   }
+  // A buffer that holds a whole report of any usual machine: the file is
+  // then written in one go when it is closed, not a line at a time.
+  std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
   ReportBios();
   ReportSystemGroup();
@@ -75,10 +85,13 @@ int SaveReport(const char* path) {
   ReportDisplayGroup();
 
   // A write that failed on the way (a full disk, a device that refuses data)
-  // leaves the stream in error, and the last buffered bytes can still fail in
-  // the close: either way the report is not whole, and saying it was saved
-  // would be a lie.
-  const bool written = std::ferror(ReportFile) == 0;
+  // leaves the stream in error, and the buffered bytes can still fail when
+  // they are flushed or in the close: either way the report is not whole,
+  // and saying it was saved would be a lie. The buffer is flushed on its own
+  // first, because not every C runtime's fclose reports a failed flush
+  // (Wine's does not).
+  const bool flushed = std::fflush(ReportFile) == 0;
+  const bool written = flushed && std::ferror(ReportFile) == 0;
   const bool closed = std::fclose(ReportFile) == 0;
   ReportFile = nullptr;
   if (written && closed) {

@@ -1,7 +1,7 @@
 // The utility library on Windows.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/win32.h"
 
@@ -12,26 +12,41 @@ namespace {
 // Separator between the strings of a REG_MULTI_SZ value in its text.
 const char kMultiStringSeparator[] = ", ";
 
-// Reads a value whole: its type and its data, followed by two zero bytes so
-// that an unterminated text still ends. Retries while another writer makes
-// the value grow between the two queries.
-bool ReadValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, DWORD* type, std::vector<char>* data) {
+// A registry value as read: its type and its data, followed by two zero
+// bytes so that an unterminated text still ends.
+struct Value {
+  DWORD type = REG_NONE;
+  char* data = nullptr;  // malloc'd; released by the holder
+  DWORD size = 0;        // the data's bytes, without the two zero bytes
+  ~Value() { std::free(data); }
+};
+
+// Reads a value whole. Retries while another writer makes the value grow
+// between the two queries.
+bool ReadValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, Value* value) {
   HKEY key;
   if (RegOpenKeyExA(root, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     return false;
   }
   bool read = false;
   DWORD size = 0;
-  LONG status = RegQueryValueExA(key, valueName, nullptr, type, nullptr, &size);
+  LONG status = RegQueryValueExA(key, valueName, nullptr, &value->type, nullptr, &size);
   for (int attempt = 0; status == ERROR_SUCCESS && attempt < 4; ++attempt) {
-    data->assign(static_cast<std::size_t>(size) + 2, '\0');
+    std::free(value->data);
+    value->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 2, 1));
+    if (value->data == nullptr) {
+      break;
+    }
     DWORD got = size;
-    status = RegQueryValueExA(key, valueName, nullptr, type, reinterpret_cast<BYTE*>(data->data()),
-                              &got);
+    status = RegQueryValueExA(key, valueName, nullptr, &value->type,
+                              reinterpret_cast<BYTE*>(value->data), &got);
     if (status == ERROR_SUCCESS) {
-      data->resize(static_cast<std::size_t>(got));
-      data->push_back('\0');
-      data->push_back('\0');
+      got = got < size ? got : size;
+      // The data ends with the two zero bytes, even where the value grew
+      // shorter between the queries.
+      value->data[got] = '\0';
+      value->data[got + 1] = '\0';
+      value->size = got;
       read = true;
       break;
     }
@@ -81,19 +96,18 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
   if (capacity == 0) {
     return FALSE;
   }
-  DWORD type = REG_NONE;
-  std::vector<char> data;
-  if (!ReadValue(root, keyPath, valueName, &type, &data)) {
+  Value value;
+  if (!ReadValue(root, keyPath, valueName, &value)) {
     return FALSE;
   }
   DWORD used = 0;
-  if (type == REG_SZ || type == REG_EXPAND_SZ) {
+  if (value.type == REG_SZ || value.type == REG_EXPAND_SZ) {
     // As stored, up to its first zero byte; environment references stay.
-    Append(data.data(), buffer, capacity, &used);
-  } else if (type == REG_MULTI_SZ) {
+    Append(value.data, buffer, capacity, &used);
+  } else if (value.type == REG_MULTI_SZ) {
     // Each string in turn, up to the empty string that ends the list.
-    const char* end = data.data() + data.size();
-    for (const char* item = data.data(); item < end && *item != '\0';
+    const char* end = value.data + value.size + 2;
+    for (const char* item = value.data; item < end && *item != '\0';
          item += std::strlen(item) + 1) {
       if (used > 0) {
         // The separator only with at least the first character after it.
@@ -119,16 +133,14 @@ BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD
   if (value == nullptr) {
     return FALSE;
   }
-  DWORD type = REG_NONE;
-  std::vector<char> data;
-  if (!ReadValue(root, keyPath, valueName, &type, &data)) {
+  Value read;
+  if (!ReadValue(root, keyPath, valueName, &read)) {
     return FALSE;
   }
-  // The data carries the two zero bytes that ReadValue adds.
-  if (type != REG_DWORD || data.size() != sizeof(DWORD) + 2) {
+  if (read.type != REG_DWORD || read.size != sizeof(DWORD)) {
     return FALSE;
   }
-  std::memcpy(value, data.data(), sizeof(DWORD));
+  std::memcpy(value, read.data, sizeof(DWORD));
   return TRUE;
 }
 

@@ -30,7 +30,8 @@ bool IsBlank(char c) {
 }  // namespace
 
 int WriteReport(const char* text) {
-  std::fprintf(ReportFile, "%s", text);
+  // Copied into the stream's buffer as it is: no second formatting pass.
+  std::fputs(text, ReportFile);
   return 1;
 }
 

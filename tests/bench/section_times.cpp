@@ -1,0 +1,75 @@
+// Where the time of one report goes on the system it runs on: from the
+// creation of the process to main (the loader and the start-up of every DLL
+// the program imports), each group of sections, and the file's close.
+// Writes the report into the file named by its one argument, as Tessary.exe
+// does, and prints one line per step: its name and its milliseconds.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/report_run.h"
+#include "report/report.h"
+#include "sections/sections.h"
+
+namespace {
+
+LARGE_INTEGER frequency;
+LARGE_INTEGER last;
+
+double Milliseconds(ULONGLONG hundredNanoseconds) {
+  return static_cast<double>(hundredNanoseconds) / 10000.0;
+}
+
+ULONGLONG Ticks(const FILETIME& time) {
+  return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+void Step(const char* name) {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  std::printf("%s %.3f\n", name,
+              static_cast<double>(now.QuadPart - last.QuadPart) * 1000.0 /
+                  static_cast<double>(frequency.QuadPart));
+  QueryPerformanceCounter(&last);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  FILETIME entered;
+  GetSystemTimeAsFileTime(&entered);
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&last);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tessary_section_times OUTPUT\n");
+    return 2;
+  }
+  FILETIME creation, exited, kernel, user;
+  if (GetProcessTimes(GetCurrentProcess(), &creation, &exited, &kernel, &user)) {
+    std::printf("start-up %.3f\n", Milliseconds(Ticks(entered) - Ticks(creation)));
+  }
+  QueryPerformanceCounter(&last);
+
+  tessary::ReportFile = std::fopen(argv[1], "wb");
+  if (tessary::ReportFile == nullptr) {
+    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    return 1;
+  }
+  std::setvbuf(tessary::ReportFile, nullptr, _IOFBF, 64 * 1024);
+  Step("open");
+  tessary::ReportBios();
+  Step("ReportBios");
+  tessary::ReportSystemGroup();
+  Step("ReportSystemGroup");
+  tessary::ReportNetworkGroup();
+  Step("ReportNetworkGroup");
+  tessary::ReportEnvironmentGroup();
+  Step("ReportEnvironmentGroup");
+  tessary::ReportStorageGroup();
+  Step("ReportStorageGroup");
+  tessary::ReportDisplayGroup();
+  Step("ReportDisplayGroup");
+  std::fclose(tessary::ReportFile);
+  Step("close");
+  return 0;
+}
