@@ -147,7 +147,9 @@ class Memory(WineCase):
         with open('/proc/meminfo') as f:
             mem_total = int(re.search(r'^MemTotal:\s+(\d+) kB', f.read(), re.M).group(1)) * 1024
         # More than 32 bits of bytes are shown as 0xFFFFFFFF, as 32-bit
-        # Windows (and Wine) give them.
+        # Windows (and Wine) give them. The i686 exe is told the same figures
+        # as the x86_64 one only because it is linked large-address-aware: a
+        # 32-bit process without that flag is told at most 2 GB.
         expected_kb = min(mem_total, 0xFFFFFFFF) >> 10
         self.assertAlmostEqual(total_kb, expected_kb, delta=expected_kb // 100)
 

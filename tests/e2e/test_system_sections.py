@@ -12,7 +12,7 @@ import os
 import re
 import unittest
 
-from wine import TessaryCase, reg_add, reg_delete, wine
+from wine import MACHINE, TessaryCase, reg_add, reg_delete, wine
 
 WINE_KEY = r'HKCU\Software\Wine'
 SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
@@ -146,8 +146,11 @@ class RegistrySections(TessaryCase):
             rb'\r\n', report)
         self.assertIsNotNone(match, report)
         self.assertIn(int(match.group(1)), counts)
-        # The type code of an x86-64 processor (8664), not its level.
-        self.assertEqual(int(match.group(2)), 8664 if os.uname().machine == 'x86_64' else 586)
+        # The type code of the processor, not its level: a 64-bit process is
+        # told of an x86-64 one (8664); a 32-bit process on 64-bit Windows, as
+        # the i686 exe runs here, of an Intel Pentium (586), the type that 32-bit
+        # programs know.
+        self.assertEqual(int(match.group(2)), {'x86_64': 8664, 'i386': 586}[MACHINE])
         self.assertEqual(int(match.group(3)), revision)
 
     def test_missing_values_give_not_available(self):
