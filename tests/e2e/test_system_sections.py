@@ -107,6 +107,23 @@ class RegistrySections(TessaryCase):
             reg_add(key, name, data, kind)
             self.assertIsNotNone(reg_value(key, name), name)
 
+    def delete_values(self):
+        for key, name, _, _ in self.VALUES:
+            reg_delete(key, name)
+            self.assertIsNone(reg_value(key, name), name)
+
+    def report_after(self, prepare, sign):
+        """A report written after prepare() set up HKLM\\HARDWARE. Should the
+        Wine server have been started anew in between (the key is volatile and
+        rebuilt at every start), the report lacks sign: prepare and write once
+        more."""
+        prepare()
+        report = self.report()
+        if sign not in report:
+            prepare()
+            report = self.report()
+        return report
+
     def processor_figures(self):
         """Quantity, revision and level as this machine's processor gives them."""
         with open('/proc/cpuinfo') as f:
@@ -117,8 +134,7 @@ class RegistrySections(TessaryCase):
         return counts, (model & 0xFF) << 8 | stepping
 
     def test_bios_and_processor_lines_show_the_values_written(self):
-        self.write_values()
-        report = self.report()
+        report = self.report_after(self.write_values, b'\t Bios Date : 04/05/06 \r\n')
         self.assertTrue(report.startswith(
             b'\r\n'
             b'- System Bios : \r\n'
@@ -154,10 +170,7 @@ class RegistrySections(TessaryCase):
         self.assertEqual(int(match.group(3)), revision)
 
     def test_missing_values_give_not_available(self):
-        for key, name, _, _ in self.VALUES:
-            reg_delete(key, name)
-            self.assertIsNone(reg_value(key, name), name)
-        report = self.report()
+        report = self.report_after(self.delete_values, b'\t Identifier : N/A \r\n')
         self.assertTrue(report.startswith(
             b'\r\n'
             b'- System Bios : \r\n'
@@ -179,9 +192,10 @@ class RegistrySections(TessaryCase):
             rb'\t Level : \d+ \r\n'))
 
     def test_a_text_longer_than_the_buffer_is_cut_to_1023_characters(self):
-        self.write_values()
-        reg_add(SYSTEM_KEY, 'SystemBiosDate', 'D' * 3000)
-        report = self.report()
+        def prepare():
+            self.write_values()
+            reg_add(SYSTEM_KEY, 'SystemBiosDate', 'D' * 3000)
+        report = self.report_after(prepare, b'\t Bios Date : DDD')
         self.assertIn(b'\t Bios Date : ' + b'D' * 1023 + b' \r\n', report)
         # The cell is left as it was: the longer values after it still read.
         self.assertIn(b'\t Identifier : AT/AT COMPATIBLE \r\n', report)
