@@ -40,7 +40,7 @@ void AppendWholeNumber(std::uint64_t mantissa, int exponent, char* out, std::siz
 }  // namespace
 
 DecimalText TwoDecimals(double value) {
-  DecimalText result;
+  DecimalText result{};
   char* out = result.text;
   const std::size_t size = sizeof result.text;
   out[0] = '\0';

@@ -44,6 +44,10 @@ void ReportWinsock() {
 
   WriteReport("- Winsock Information : \r\n");
   if (WSAStartup(kWinsockVersion11, &data) == 0) {
+    // The description holds at most 256 characters and its terminator; an
+    // implementation that fills the field to its last byte is cut there, so
+    // that nothing behind the field (or behind the record) is read as text.
+    data.szDescription[sizeof data.szDescription - 1] = '\0';
     ReportWinsockVersions(data);
     WriteReport("\t Winsock Installed ( No Errors ) \r\n");
   } else {

@@ -24,6 +24,10 @@ char* GetOSVersionName() {
   if (!GetVersionExA(&info)) {
     return name;
   }
+  // The service-pack text holds at most 127 characters and its terminator; a
+  // record that fills the field to its last byte is cut there, never read
+  // past its end.
+  info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
   // The row is chosen by the record; the numbers printed come from GetVersion.
   const int major = static_cast<int>(packed & 0xFF);
   const int minor = static_cast<int>((packed >> 8) & 0xFF);

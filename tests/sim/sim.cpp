@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace sim {
@@ -37,6 +38,14 @@ Drive* DriveOf(const char* root) {
     return nullptr;
   }
   return &TheMachine().drives[static_cast<std::size_t>(letter - 'A')];
+}
+
+// Fills a fixed text field of a platform record: the text and its terminator
+// when they fit; a longer text fills the whole field and leaves it without a
+// terminator, as an implementation that gets the field's size wrong would.
+void FillField(char* field, std::size_t size, const std::string& text) {
+  std::memset(field, 0, size);
+  std::memcpy(field, text.data(), std::min(text.size(), size));
 }
 
 // Copies text into a buffer of size bytes as Windows does: whole or not at all.
@@ -163,8 +172,7 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   info->dwMinorVersion = m.minorVersion;
   info->dwBuildNumber = m.buildNumber;
   info->dwPlatformId = m.platformId;
-  std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-  std::snprintf(info->szCSDVersion, sizeof info->szCSDVersion, "%s", m.servicePack.c_str());
+  sim::FillField(info->szCSDVersion, sizeof info->szCSDVersion, m.servicePack);
   return TRUE;
 }
 
@@ -271,8 +279,8 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
   std::memset(data, 0, sizeof *data);
   data->wVersion = m.wsVersion;
   data->wHighVersion = m.wsHighVersion;
-  std::snprintf(data->szDescription, sizeof data->szDescription, "%s", m.wsDescription.c_str());
-  std::snprintf(data->szSystemStatus, sizeof data->szSystemStatus, "%s", m.wsSystemStatus.c_str());
+  sim::FillField(data->szDescription, sizeof data->szDescription, m.wsDescription);
+  sim::FillField(data->szSystemStatus, sizeof data->szSystemStatus, m.wsSystemStatus);
   data->iMaxSockets = m.wsMaxSockets;
   data->iMaxUdpDg = m.wsMaxUdpDg;
   data->lpVendorInfo = nullptr;
@@ -292,15 +300,19 @@ hostent* gethostbyname(const char* name) {
     return nullptr;
   }
   // Like Winsock's, the entry lives until the next lookup replaces it.
+  // Each address is a heap block of its own, of exactly its bytes, so that a
+  // read past one shows under AddressSanitizer.
   static std::string entryName;
-  static std::vector<std::string> addresses;
+  static std::vector<std::unique_ptr<char[]>> addresses;
   static std::vector<char*> list;
   static hostent entry;
   entryName = found->second.name;
-  addresses = found->second.addresses;
+  addresses.clear();
   list.clear();
-  for (std::string& address : addresses) {
-    list.push_back(&address[0]);
+  for (const std::string& address : found->second.addresses) {
+    addresses.emplace_back(new char[address.size()]);
+    std::memcpy(addresses.back().get(), address.data(), address.size());
+    list.push_back(addresses.back().get());
   }
   list.push_back(nullptr);
   static char* noAliases[] = {nullptr};

@@ -139,3 +139,16 @@ TEST_F(OSVersionTest, EveryNameIsANewZeroFilledText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OSVersionTest, AServicePackThatFillsItsWholeFieldIsCutAtTheFieldsEnd) {
+  // A record whose service-pack text runs to the field's last byte, without
+  // a terminator: the name shows the 127 characters a terminated text holds,
+  // and nothing behind the record.
+  SetVersion(2, 5, 1, 0x0A280105, 2600, std::string(128, 'S') + "BEYOND");
+  EXPECT_EQ(CaptureReport(tessary::ReportOSVersion),
+            Section("\t Windows XP 5.1 (Build 2600) " + std::string(127, 'S') + "\r\n"));
+}
+
+}  // namespace

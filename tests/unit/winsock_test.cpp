@@ -124,3 +124,25 @@ TEST_F(WinsockTest, AFailedReleaseChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinsockTest, ADescriptionThatFillsItsWholeFieldIsCutAtTheFieldsEnd) {
+  // An implementation that fills all 257 bytes of szDescription and leaves
+  // no terminator: the line shows the 256 characters the field can hold as
+  // text, and nothing of the fields behind it.
+  sim::machine().wsDescription = std::string(257, 'd') + "BEYOND";
+  sim::machine().wsSystemStatus = "Running";
+  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+            "- Winsock Information : \r\n"
+            "\t Winsock Version : 1.1 \r\n"
+            "\t Winsock HIGH Version : 2.2 \r\n"
+            "\t Winsock Description : " +
+                std::string(256, 'd') +
+                " \r\n"
+                "\t Max Sockets : 32767 \r\n"
+                "\t Max UDP Datagram Size : 65467 \r\n"
+                "\t Winsock Installed ( No Errors ) \r\n");
+}
+
+}  // namespace
