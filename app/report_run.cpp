@@ -12,7 +12,7 @@ namespace tessary {
 
 namespace {
 
-constexpr std::size_t kReportBufferSize = 64 * 1024;
+constexpr std::size_t kReportBufferSize = 65536;  // 64 KB
 
 }  // namespace
 

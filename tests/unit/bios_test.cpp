@@ -10,10 +10,7 @@
 
 namespace {
 
-using testing_support::CaptureConsole;
 using testing_support::CaptureReport;
-using testing_support::ReadFile;
-using testing_support::ScratchPath;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System";
 
@@ -129,9 +126,7 @@ TEST_F(BiosTest, ValueTextsAsTheBufferHoldsThem) {
 }
 
 TEST_F(BiosTest, TheReportOpensWithTheBiosAndThenTheSystemGroup) {
-  const std::string path = ScratchPath("tessary-bios-report.txt");
-  CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
-  const std::string report = ReadFile(path);
+  const std::string report = testing_support::SavedReport();
   const std::string head = std::string(kDefault) +
                            "\r\n"
                            "- Os Version : \r\n"
@@ -151,7 +146,6 @@ TEST_F(BiosTest, TheReportOpensWithTheBiosAndThenTheSystemGroup) {
                            "\t High-End Processor : True\r\n"
                            "\r\n";
   EXPECT_EQ(report.substr(0, head.size()), head);
-  std::remove(path.c_str());
 }
 
 }  // namespace

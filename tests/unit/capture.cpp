@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/report_run.h"
 #include "report/report.h"
 
 namespace testing_support {
@@ -35,6 +36,14 @@ std::string CaptureConsole(const std::function<void()>& body) {
     }
   }
   return lines;
+}
+
+std::string SavedReport() {
+  const std::string path = ScratchPath("saved-report.txt");
+  CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
+  std::string report = ReadFile(path);
+  std::remove(path.c_str());
+  return report;
 }
 
 std::string ScratchPath(const std::string& name) {

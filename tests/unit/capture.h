@@ -25,6 +25,10 @@ std::string CaptureReport(const std::function<void()>& body);
 // ends read back as "\n" (the real console bytes are checked end to end).
 std::string CaptureConsole(const std::function<void()>& body);
 
+// The whole report that SaveReport writes for the simulated machine (its
+// console message is left out).
+std::string SavedReport();
+
 // A path for a scratch file in the working directory, removed first.
 std::string ScratchPath(const std::string& name);
 

@@ -11,8 +11,6 @@
 namespace {
 
 using testing_support::CaptureReport;
-using testing_support::ReadFile;
-using testing_support::ScratchPath;
 
 constexpr std::uint64_t kGiB = 1073741824;
 
@@ -340,19 +338,16 @@ TEST_F(DrivesTest, SpaceFiguresInGigabytesAndMegabytes) {
 
 TEST_F(DrivesTest, TheRunAsksForFailuresInsteadOfDialogs) {
   sim::Reset();
-  const std::string path = ScratchPath("tessary-drives-report.txt");
-  testing_support::CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
+  const std::string report = testing_support::SavedReport();
   EXPECT_EQ(sim::calls().errorModes,
             std::vector<win32::UINT>{SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX});
   // The storage group: an empty line, then the blocks.
-  const std::string report = ReadFile(path);
   EXPECT_NE(report.find(" Seconds \r\n"
                         "\r\n"
                         "\r\nDrive A:/ (Removable Disk) :\r\n"
                         "\r\nDrive C:/ (Fixed Disk) :\r\n"),
             std::string::npos)
       << report;
-  std::remove(path.c_str());
 }
 
 }  // namespace

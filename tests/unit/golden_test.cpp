@@ -9,9 +9,7 @@
 
 namespace {
 
-using testing_support::CaptureConsole;
 using testing_support::ReadFile;
-using testing_support::ScratchPath;
 
 // Every query fails or answers what no healthy machine would: the failure
 // texts, the silent cases and the verdict lines left open all show.
@@ -73,10 +71,7 @@ class GoldenReportTest : public testing_support::SimTest,
 
 TEST_P(GoldenReportTest, MatchesTheCheckedInReport) {
   GetParam().machine();
-  const std::string path = ScratchPath("report.txt");
-  CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
-  const std::string report = ReadFile(path);
-  std::remove(path.c_str());
+  const std::string report = testing_support::SavedReport();
   const std::string expected = ReadFile(std::string(TESSARY_GOLDEN_DIR) + "/" + GetParam().file);
   ASSERT_FALSE(expected.empty()) << GetParam().file;
   EXPECT_EQ(report, expected);

@@ -8,19 +8,9 @@
 
 namespace {
 
-using testing_support::CaptureConsole;
-using testing_support::ReadFile;
-using testing_support::ScratchPath;
-
 class ReportGroupsTest : public testing_support::SimTest {
  protected:
-  std::string Report() {
-    const std::string path = ScratchPath("tessary-groups.txt");
-    CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
-    std::string report = ReadFile(path);
-    std::remove(path.c_str());
-    return report;
-  }
+  std::string Report() { return testing_support::SavedReport(); }
 };
 
 TEST_F(ReportGroupsTest, SectionsStandInTheReportOrderWithAnEmptyLineBeforeEach) {
