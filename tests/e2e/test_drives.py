@@ -17,7 +17,7 @@ import tempfile
 import unittest
 from decimal import ROUND_HALF_UP, Decimal, localcontext
 
-from wine import EXE, PREFIX, WINE_RUN, saved, winpath
+from wine import EXE, PREFIX, WINE_RUN, reg_add, saved, winpath
 
 MiB = 1 << 20
 GiB = 1 << 30
@@ -98,10 +98,7 @@ class DriveReport(unittest.TestCase):
                 continue
             os.symlink(cls.folders[folder], os.path.join(cls.prefix, 'dosdevices', letter))
             if kind is not None:
-                added = cls._wine('reg', 'add', DRIVES_KEY, '/v', letter, '/t', 'REG_SZ',
-                                  '/d', kind, '/f')
-                if added.returncode != 0:
-                    raise RuntimeError('reg add failed: %r' % added.stderr)
+                reg_add(DRIVES_KEY, letter, kind, prefix=cls.prefix)
         # Let the server end, so that the next start reads the drive types.
         subprocess.run(['wineserver', '-w'], env=cls._env(), timeout=120)
 

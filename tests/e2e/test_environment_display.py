@@ -15,7 +15,7 @@ import re
 import socket
 import unittest
 
-from wine import TessaryCase, reg_add, reg_delete, wine
+from wine import TessaryCase, reg_add, reg_delete, reg_restore, reg_value
 
 USER_ENVIRONMENT = 'HKCU\\Environment'
 MOUSE = 'HKCU\\Control Panel\\Mouse'
@@ -35,26 +35,11 @@ HEADINGS = [
 ]
 
 
-def reg_value(key, name):
-    """(kind, text) of a registry value, or None when it does not exist."""
-    result = wine(['reg', 'query', key, '/v', name])
-    if result.returncode != 0:
-        return None
-    pattern = re.compile(r'^\s+' + re.escape(name) + r'\s+(REG_\w+)\s+(.*?)\r?$',
-                         re.IGNORECASE | re.MULTILINE)
-    found = pattern.search(result.stdout.decode('latin-1'))
-    return (found.group(1), found.group(2)) if found else None
-
-
 class WineCase(TessaryCase):
     """A test that changes registry values and has them put back afterwards."""
 
     def _keep(self, key, name):
-        before = reg_value(key, name)
-        if before is None:
-            self.addCleanup(reg_delete, key, name)
-        else:
-            self.addCleanup(reg_add, key, name, before[1], before[0])
+        self.addCleanup(reg_restore, key, name, reg_value(key, name))
 
     def set_value(self, key, name, value):
         self._keep(key, name)

@@ -12,33 +12,11 @@ import os
 import re
 import unittest
 
-from wine import MACHINE, TessaryCase, reg_add, reg_delete, wine
+from wine import MACHINE, TessaryCase, reg_add, reg_delete, reg_restore, reg_value
 
 WINE_KEY = r'HKCU\Software\Wine'
 SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
 CPU_KEY = SYSTEM_KEY + r'\CentralProcessor\0'
-
-
-def reg_value(key, name):
-    """(type, data) of a value as `reg query` shows it, or None when it is absent."""
-    result = wine(['reg', 'query', key, '/v', name])
-    if result.returncode != 0:
-        return None
-    for line in result.stdout.decode('latin-1').splitlines():
-        parts = line.strip().split('    ')
-        if len(parts) >= 2 and parts[0].lower() == name.lower():
-            return parts[1], parts[2] if len(parts) > 2 else ''
-    return None
-
-
-def reg_restore(key, name, saved):
-    if saved is None:
-        reg_delete(key, name)
-        return
-    kind, data = saved
-    if kind == 'REG_DWORD':
-        data = str(int(data, 0))
-    reg_add(key, name, data, kind)
 
 
 def os_section(name_line):

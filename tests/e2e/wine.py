@@ -5,8 +5,11 @@ private prefix it runs in. Paths on this machine reach the exe through Wine's
 drive Z:, which maps the root of the file system.
 """
 import os
+import re
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -23,16 +26,17 @@ USAGE = (b'Brellquist Tessary - (1.0.0.1)\r\n'
          b'  [Output] : Destination. File name to be written to.\r\n')
 
 
-def env():
+def env(prefix=PREFIX):
     e = dict(os.environ)
-    e['WINEPREFIX'] = PREFIX
+    e['WINEPREFIX'] = prefix
     return e
 
 
-def wine(args, cwd=None, timeout=120):
-    """Runs a Windows program (or a Wine built-in such as reg) in the prefix."""
-    return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(), capture_output=True,
-                          timeout=timeout)
+def wine(args, cwd=None, timeout=120, prefix=PREFIX):
+    """Runs a Windows program (or a Wine built-in such as reg) in a prefix,
+    by default the shared one."""
+    return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(prefix),
+                          capture_output=True, timeout=timeout)
 
 
 def start_server():
@@ -65,15 +69,48 @@ def failed(path):
     return b'An error occured saving to file : \r\n "' + path.encode() + b'"\r\n'
 
 
-def reg_add(key, name, value, kind='REG_SZ'):
-    result = wine(['reg', 'add', key, '/v', name, '/t', kind, '/d', str(value), '/f'])
-    if result.returncode != 0:
-        raise RuntimeError('reg add failed: %r' % result.stderr)
+def reg_add(key, name, value, kind='REG_SZ', prefix=PREFIX):
+    """Writes a registry value. A write that fails is tried twice more (each
+    one is noted on stderr): under emulation a reg run has been seen to fail
+    once with nothing to show for it. reg reports its errors on stdout."""
+    args = ['reg', 'add', key, '/v', name, '/t', kind, '/d', str(value), '/f']
+    for attempt in range(3):
+        result = wine(args, prefix=prefix)
+        if result.returncode == 0:
+            return
+        failure = 'reg add %s /v %s failed (exit code %d): stdout %r, stderr %r' % (
+            key, name, result.returncode, result.stdout[-500:], result.stderr[-500:])
+        print(failure, file=sys.stderr)
+        time.sleep(5)
+    raise RuntimeError(failure)
 
 
 def reg_delete(key, name=None):
     args = ['reg', 'delete', key, '/f'] if name is None else ['reg', 'delete', key, '/v', name, '/f']
     wine(args)
+
+
+def reg_value(key, name):
+    """(kind, text) of a registry value as `reg query` shows it, or None when
+    it does not exist."""
+    result = wine(['reg', 'query', key, '/v', name])
+    if result.returncode != 0:
+        return None
+    pattern = re.compile(r'^[ \t]+' + re.escape(name) + r'[ \t]+(REG_\w+)[ \t]*(.*?)\r?$',
+                         re.IGNORECASE | re.MULTILINE)
+    found = pattern.search(result.stdout.decode('latin-1'))
+    return (found.group(1), found.group(2)) if found else None
+
+
+def reg_restore(key, name, saved):
+    """Puts back a value as reg_value() found it."""
+    if saved is None:
+        reg_delete(key, name)
+        return
+    kind, data = saved
+    if kind == 'REG_DWORD':
+        data = str(int(data, 0))
+    reg_add(key, name, data, kind)
 
 
 class TessaryCase(unittest.TestCase):
