@@ -15,26 +15,16 @@ void ReportBios() {
   WriteReport("\r\n");
   WriteReport("- System Bios : \r\n");
   WriteLine(line, sizeof line, "\t Bios Version : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "SystemBiosVersion", value, &length)
-                ? value
-                : "N/A");
+            LocalMachineText(kKey, "SystemBiosVersion", value, &length, "N/A"));
   WriteLine(line, sizeof line, "\t Bios Date : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "SystemBiosDate", value, &length)
-                ? value
-                : "N/A");
+            LocalMachineText(kKey, "SystemBiosDate", value, &length, "N/A"));
   WriteLine(line, sizeof line, "\t Identifier : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Identifier", value, &length)
-                ? value
-                : "N/A");
+            LocalMachineText(kKey, "Identifier", value, &length, "N/A"));
   WriteReport("\r\n- Video Bios : \r\n");
   WriteLine(line, sizeof line, "\t Bios Version : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "VideoBiosVersion", value, &length)
-                ? value
-                : "N/A");
+            LocalMachineText(kKey, "VideoBiosVersion", value, &length, "N/A"));
   WriteLine(line, sizeof line, "\t Bios Date : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "VideoBiosDate", value, &length)
-                ? value
-                : "N/A");
+            LocalMachineText(kKey, "VideoBiosDate", value, &length, "N/A"));
 }
 
 }  // namespace tessary

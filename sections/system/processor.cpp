@@ -20,17 +20,11 @@ void ReportProcessor() {
   WriteLine(line, sizeof line, "\t Quantity : %d \r\n",
             static_cast<int>(info.dwNumberOfProcessors));
   WriteLine(line, sizeof line, "\t Processor Type : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "VendorIdentifier", value, &length)
-                ? value
-                : "N/A.");
+            LocalMachineText(kKey, "VendorIdentifier", value, &length, "N/A."));
   WriteLine(line, sizeof line, "\t Processor Name : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "ProcessorNameString", value, &length)
-                ? value
-                : "N/A.");
+            LocalMachineText(kKey, "ProcessorNameString", value, &length, "N/A."));
   WriteLine(line, sizeof line, "\t Identifier : %s \r\n",
-            Get_StringRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Identifier", value, &length)
-                ? value
-                : "N/A.");
+            LocalMachineText(kKey, "Identifier", value, &length, "N/A."));
   if (Get_DWORDRegistryValue(HKEY_LOCAL_MACHINE, kKey, "~MHz", &speed)) {
     WriteLine(line, sizeof line, "\t Speed : %dMhz \r\n", static_cast<int>(speed));
   } else {

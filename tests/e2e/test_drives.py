@@ -17,7 +17,7 @@ import tempfile
 import unittest
 from decimal import ROUND_HALF_UP, Decimal, localcontext
 
-from wine import EXE, PREFIX, WINE_RUN, reg_add, saved, winpath
+from wine import EXE, PREFIX, env, reg_add, saved, winpath, wine
 
 MiB = 1 << 20
 GiB = 1 << 30
@@ -89,7 +89,8 @@ class DriveReport(unittest.TestCase):
         # Registered after the mounts, so it runs before them: a server that
         # is still up could hold the mounted folders.
         cls.addClassCleanup(cls._stop_server)
-        cls._wine('reg', 'query', 'HKLM\\Software\\Wine')  # makes the prefix
+        # The first Wine run makes the prefix.
+        wine(['reg', 'query', 'HKLM\\Software\\Wine'], prefix=cls.prefix, timeout=180)
         letters = {'a:': ('floppy', 'floppy'), 'd:': ('cd-empty', 'cdrom'),
                    'e:': ('cd-loaded', 'cdrom'), 'n:': ('share', 'network'),
                    'r:': ('ramdisk', 'ramdisk'), 't:': ('exact', None)}
@@ -100,28 +101,17 @@ class DriveReport(unittest.TestCase):
             if kind is not None:
                 reg_add(DRIVES_KEY, letter, kind, prefix=cls.prefix)
         # Let the server end, so that the next start reads the drive types.
-        subprocess.run(['wineserver', '-w'], env=cls._env(), timeout=120)
+        subprocess.run(['wineserver', '-w'], env=env(cls.prefix), timeout=120)
 
         path = os.path.join(cls.scratch, 'report.txt')
-        cls.run_result = cls._wine(EXE, winpath(path))
+        cls.run_result = wine([EXE, winpath(path)], prefix=cls.prefix, timeout=180)
         with open(path, 'rb') as f:
             cls.report = f.read()
 
     @classmethod
-    def _env(cls):
-        env = dict(os.environ)
-        env['WINEPREFIX'] = cls.prefix
-        return env
-
-    @classmethod
-    def _wine(cls, *args):
-        return subprocess.run([WINE_RUN] + list(args), env=cls._env(), capture_output=True,
-                              timeout=180)
-
-    @classmethod
     def _stop_server(cls):
-        subprocess.run(['wineserver', '-k'], env=cls._env(), capture_output=True, timeout=60)
-        subprocess.run(['wineserver', '-w'], env=cls._env(), capture_output=True, timeout=60)
+        subprocess.run(['wineserver', '-k'], env=env(cls.prefix), capture_output=True, timeout=60)
+        subprocess.run(['wineserver', '-w'], env=env(cls.prefix), capture_output=True, timeout=60)
 
     @staticmethod
     def _unmount(folder):
