@@ -125,8 +125,8 @@ def reg_add(key, name, value, kind='REG_SZ', prefix=None):
 
 
 def reg_delete(key, name=None):
-    args = ['reg', 'delete', key, '/f'] if name is None else ['reg', 'delete', key, '/v', name, '/f']
-    wine(args)
+    value = [] if name is None else ['/v', name]
+    wine(['reg', 'delete', key] + value + ['/f'])
 
 
 def reg_value(key, name):
@@ -174,6 +174,12 @@ class TessaryCase(unittest.TestCase):
     def unset_value(self, key, name):
         self.keep_value(key, name)
         reg_delete(key, name)
+
+    def section(self, report, heading):
+        """The bytes from a heading up to the next section's empty line."""
+        start = report.index(heading)
+        end = report.find(b'\r\n\r\n- ', start)
+        return report[start:] if end < 0 else report[start:end + 2]
 
     def report(self, *extra_args):
         """Writes a report into the scratch folder; returns its bytes."""
