@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "resources/version.h"
 #include "sections/sections.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/win32.h"
 #include "report/decimal.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

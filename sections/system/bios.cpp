@@ -1,6 +1,6 @@
 // The system BIOS and video BIOS identification held in the registry.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

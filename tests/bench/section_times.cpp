@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "app/report_run.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/report_run.h"
-#include "report/report.h"
+#include "report/writer.h"
 
 namespace testing_support {
 

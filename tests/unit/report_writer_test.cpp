@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "report/report.h"
+#include "report/writer.h"
 #include "tests/unit/capture.h"
 
 namespace {
