@@ -6,7 +6,7 @@
 
 #include "app/report_run.h"
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 

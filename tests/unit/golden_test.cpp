@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/report_run.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 

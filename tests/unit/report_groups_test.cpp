@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/report_run.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/report_run.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // What the unit tests share: a fresh simulated machine for every test, and the
 // bytes that a piece of the program writes into the report or onto the console.
-#ifndef TESSARY_TESTS_UNIT_CAPTURE_H
-#define TESSARY_TESTS_UNIT_CAPTURE_H
+#ifndef TESSARY_TESTS_UNIT_SIM_TEST_H
+#define TESSARY_TESTS_UNIT_SIM_TEST_H
 
 #include <gtest/gtest.h>
 
@@ -39,4 +39,4 @@ void WriteFile(const std::string& path, const std::string& content);
 
 }  // namespace testing_support
 
-#endif  // TESSARY_TESTS_UNIT_CAPTURE_H
+#endif  // TESSARY_TESTS_UNIT_SIM_TEST_H
