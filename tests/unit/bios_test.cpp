@@ -10,11 +10,11 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System";
 
-class BiosTest : public testing_support::SimTest {
+class BiosTest : public sim_test::SimTest {
  protected:
   static void SetValue(const std::string& name, const sim::RegistryValue& value) {
     sim::machine().registry[kKey + "\\" + name] = value;
@@ -126,7 +126,7 @@ TEST_F(BiosTest, ValueTextsAsTheBufferHoldsThem) {
 }
 
 TEST_F(BiosTest, TheReportOpensWithTheBiosAndThenTheSystemGroup) {
-  const std::string report = testing_support::SavedReport();
+  const std::string report = sim_test::SavedReport();
   const std::string head = std::string(kDefault) +
                            "\r\n"
                            "- Os Version : \r\n"

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class BootTypeTest : public testing_support::SimTest {};
+class BootTypeTest : public sim_test::SimTest {};
 
 TEST_F(BootTypeTest, OneLineForEachKnownModeAndNoneForOthers) {
   struct Case {
@@ -30,7 +30,7 @@ TEST_F(BootTypeTest, OneLineForEachKnownModeAndNoneForOthers) {
   }
 }
 
-class CommandAndDirectoriesTest : public testing_support::SimTest {
+class CommandAndDirectoriesTest : public sim_test::SimTest {
  protected:
   void SetEverything(const std::string& text) {
     sim::Machine& m = sim::machine();

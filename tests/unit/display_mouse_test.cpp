@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class DisplayMouseTest : public testing_support::SimTest {};
+class DisplayMouseTest : public sim_test::SimTest {};
 
 TEST_F(DisplayMouseTest, TheDefaultMachine) {
   EXPECT_EQ(CaptureReport(tessary::ReportDisplay),

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 constexpr std::uint64_t kGiB = 1073741824;
 
@@ -53,7 +53,7 @@ const char kDataSpaceLines[] =
     "\t Bytes Free 2.50 GB / 2560 MB\r\n"
     "\t Bytes Quota 2.50 GB / 2560 MB\r\n";
 
-class DrivesTest : public testing_support::SimTest {
+class DrivesTest : public sim_test::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
@@ -338,7 +338,7 @@ TEST_F(DrivesTest, SpaceFiguresInGigabytesAndMegabytes) {
 
 TEST_F(DrivesTest, TheRunAsksForFailuresInsteadOfDialogs) {
   sim::Reset();
-  const std::string report = testing_support::SavedReport();
+  const std::string report = sim_test::SavedReport();
   EXPECT_EQ(sim::calls().errorModes,
             std::vector<win32::UINT>{SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX});
   // The storage group: an empty line, then the blocks.

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class HostsTest : public testing_support::SimTest {};
+class HostsTest : public sim_test::SimTest {};
 
 // The default machine's local host block.
 const std::string kLocalHostBlock =

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class MemoryTest : public testing_support::SimTest {};
+class MemoryTest : public sim_test::SimTest {};
 
 TEST_F(MemoryTest, TotalUsedAndFreeInKilobytesAndMegabytes) {
   struct Case {

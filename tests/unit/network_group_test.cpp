@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class NetworkGroupTest : public testing_support::SimTest {};
+class NetworkGroupTest : public sim_test::SimTest {};
 
 TEST_F(NetworkGroupTest, WinsockThenHostsEachAfterAnEmptyLine) {
   EXPECT_EQ(CaptureReport(tessary::ReportNetworkGroup),

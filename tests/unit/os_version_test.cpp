@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class OSVersionTest : public testing_support::SimTest {
+class OSVersionTest : public sim_test::SimTest {
  protected:
   // A record and the packed value of GetVersion (major in the lowest byte,
   // minor in the second).

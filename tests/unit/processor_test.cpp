@@ -8,11 +8,11 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
-class ProcessorTest : public testing_support::SimTest {
+class ProcessorTest : public sim_test::SimTest {
  protected:
   static void SetValue(const std::string& name, const sim::RegistryValue& value) {
     sim::machine().registry[kKey + "\\" + name] = value;

@@ -8,9 +8,9 @@
 
 namespace {
 
-class ReportGroupsTest : public testing_support::SimTest {
+class ReportGroupsTest : public sim_test::SimTest {
  protected:
-  std::string Report() { return testing_support::SavedReport(); }
+  std::string Report() { return sim_test::SavedReport(); }
 };
 
 TEST_F(ReportGroupsTest, SectionsStandInTheReportOrderWithAnEmptyLineBeforeEach) {

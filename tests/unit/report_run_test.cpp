@@ -7,13 +7,13 @@
 
 namespace {
 
-using testing_support::CaptureConsole;
-using testing_support::FileExists;
-using testing_support::ReadFile;
-using testing_support::ScratchPath;
-using testing_support::WriteFile;
+using sim_test::CaptureConsole;
+using sim_test::FileExists;
+using sim_test::ReadFile;
+using sim_test::ScratchPath;
+using sim_test::WriteFile;
 
-class ReportRunTest : public testing_support::SimTest {};
+class ReportRunTest : public sim_test::SimTest {};
 
 TEST_F(ReportRunTest, UsageText) {
   EXPECT_EQ(CaptureConsole(tessary::PrintUsage),

@@ -7,8 +7,8 @@
 
 namespace {
 
-using testing_support::CaptureReport;
-using testing_support::SimTest;
+using sim_test::CaptureReport;
+using sim_test::SimTest;
 
 class ReportWriterTest : public SimTest {};
 

@@ -5,7 +5,7 @@
 #include "app/report_run.h"
 #include "report/writer.h"
 
-namespace testing_support {
+namespace sim_test {
 
 std::string CaptureReport(const std::function<void()>& body) {
   const std::string path = ScratchPath("tessary-capture.tmp");
@@ -93,4 +93,4 @@ void WriteFile(const std::string& path, const std::string& content) {
   std::fclose(file);
 }
 
-}  // namespace testing_support
+}  // namespace sim_test

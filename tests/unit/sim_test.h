@@ -10,7 +10,7 @@
 
 #include "tests/sim/sim.h"
 
-namespace testing_support {
+namespace sim_test {
 
 // Every test starts on the default simulated machine.
 class SimTest : public ::testing::Test {
@@ -37,6 +37,6 @@ std::string ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 
-}  // namespace testing_support
+}  // namespace sim_test
 
 #endif  // TESSARY_TESTS_UNIT_SIM_TEST_H

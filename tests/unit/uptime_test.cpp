@@ -6,9 +6,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class UpTimeTest : public testing_support::SimTest {};
+class UpTimeTest : public sim_test::SimTest {};
 
 TEST_F(UpTimeTest, SplitsTheTickCountIntoDaysHoursMinutesAndSeconds) {
   struct Case {

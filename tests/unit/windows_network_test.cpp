@@ -6,9 +6,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class WindowsNetworkTest : public testing_support::SimTest {};
+class WindowsNetworkTest : public sim_test::SimTest {};
 
 TEST_F(WindowsNetworkTest, NamesArePrintedAsTheLibraryGivesThem) {
   struct Case {

@@ -7,9 +7,9 @@
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class WinsockTest : public testing_support::SimTest {};
+class WinsockTest : public sim_test::SimTest {};
 
 TEST_F(WinsockTest, ASuccessfulStartGivesTheFiveDetailLinesAndTheClosingLine) {
   EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
