@@ -56,7 +56,7 @@ void ReportDisplayGroup() {
 }
 
 void PrintUsage() {
-  std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);
+  std::printf("%s - (%s)\n\n", TESSARY_PRODUCT_NAME, TESSARY_VERSION_TEXT);
   std::printf("\n Tessary.Exe [Output]\n");
   std::printf("---------------------------------------------\n");
   std::printf("  [Output] : Destination. File name to be written to.\n");
