@@ -27,8 +27,7 @@ std::int64_t Signed(const ULARGE_INTEGER& count) {
   return static_cast<std::int64_t>(count.QuadPart);
 }
 
-}  // namespace
-
+// One drive's block.
 void ReportDrive(unsigned type, const char* root) {
   char line[1024];
 
@@ -120,6 +119,8 @@ void ReportDrive(unsigned type, const char* root) {
     WriteReport("Disk Free Space Error\r\n");
   }
 }
+
+}  // namespace
 
 void ReportDrives() {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

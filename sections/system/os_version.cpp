@@ -1,5 +1,7 @@
 // The operating system's name, version, build and service pack, and the DBCS
 // and debugging flags of the window system.
+#include "sections/system/os_version.h"
+
 #include <cstdio>
 
 #include "platform/win32.h"

@@ -3,6 +3,7 @@
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
+#include "sections/system/registry_text.h"
 
 namespace tessary {
 

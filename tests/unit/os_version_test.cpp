@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sections/sections.h"
+#include "sections/system/os_version.h"
 #include "tests/unit/sim_test.h"
 
 namespace {
