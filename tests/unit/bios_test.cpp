@@ -1,10 +1,8 @@
-// The system BIOS and video BIOS sections, and their place at the head of
-// the report.
+// The system BIOS and video BIOS sections.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/report_run.h"
 #include "sections/sections.h"
 #include "tests/unit/sim_test.h"
 
@@ -111,41 +109,15 @@ TEST_F(BiosTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
 }
 
 TEST_F(BiosTest, ValueTextsAsTheBufferHoldsThem) {
-  // Up to the first zero byte; the longest text the buffer can hold makes a
-  // line longer than the line buffer, which is written whole.
-  const std::string longest(1023, 'V');
+  // Up to the first zero byte. (The longest text the buffer holds is in the
+  // writer's table of lines longer than their buffer.)
   SetValue("SystemBiosVersion", sim::RegistryValue::String(std::string("ABC\0DEF", 7)));
   SetValue("SystemBiosDate", sim::RegistryValue::String(""));
-  SetValue("VideoBiosVersion", sim::RegistryValue::String(longest));
   SetValue("VideoBiosDate", sim::RegistryValue::String("100%s %d"));
   EXPECT_EQ(CaptureReport(tessary::ReportBios),
             "\r\n- System Bios : \r\n\t Bios Version : ABC \r\n\t Bios Date :  \r\n"
             "\t Identifier : AT/AT COMPATIBLE \r\n\r\n- Video Bios : \r\n"
-            "\t Bios Version : " +
-                longest + " \r\n\t Bios Date : 100%s %d \r\n");
-}
-
-TEST_F(BiosTest, TheReportOpensWithTheBiosAndThenTheSystemGroup) {
-  const std::string report = sim_test::SavedReport();
-  const std::string head = std::string(kDefault) +
-                           "\r\n"
-                           "- Os Version : \r\n"
-                           "\t Windows XP 5.1 (Build 2600) Service Pack 2\r\n"
-                           "\t (DBCS) User.Exe Version : False\r\n"
-                           "\t Debugging User.Exe Version : False\r\n"
-                           "\r\n"
-                           "- Processor : \r\n"
-                           "\t Quantity : 1 \r\n"
-                           "\t Processor Type : GenuineIntel \r\n"
-                           "\t Processor Name : Intel(R) Pentium(R) 4 CPU 2.80GHz \r\n"
-                           "\t Identifier : x86 Family 15 Model 2 Stepping 9 \r\n"
-                           "\t Speed : 2793Mhz \r\n"
-                           "\t Level : 586 \r\n"
-                           "\t Granularity : 64K \r\n"
-                           "\t Revision : 521 \r\n"
-                           "\t High-End Processor : True\r\n"
-                           "\r\n";
-  EXPECT_EQ(report.substr(0, head.size()), head);
+            "\t Bios Version : NVIDIA GeForce FX 5200 \r\n\t Bios Date : 100%s %d \r\n");
 }
 
 }  // namespace

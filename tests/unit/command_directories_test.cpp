@@ -150,17 +150,4 @@ TEST_F(CommandAndDirectoriesTest, APercentSignIsWrittenUnchanged) {
             "\t Path: %SystemRoot%\\system32;C:\\100%s\\%d \r\n");
 }
 
-TEST_F(CommandAndDirectoriesTest, ASystemDirectoryLongerThanTheLineBufferIsWrittenWhole) {
-  SetEverything("");
-  const std::string directory = "C:\\" + std::string(1100, 's');
-  sim::machine().systemDirectory = directory;
-  EXPECT_EQ(CaptureReport(tessary::ReportCommandAndDirectories),
-            "- Command :\r\n"
-            "\t Version: 10.40 \r\n"
-            "\r\n"
-            "- Directory :\r\n"
-            "\t System: " +
-                directory + " \r\n");
-}
-
 }  // namespace

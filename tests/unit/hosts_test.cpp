@@ -139,18 +139,6 @@ TEST_F(HostsTest, AnAddressThatIsNotFourBytesLongShowsNotAvailable) {
   }
 }
 
-TEST_F(HostsTest, AHeadingLongerThanTheLineBufferIsWrittenWhole) {
-  const std::string name(2000, 'x');
-  sim::machine().hosts["localhost"].name = name;
-  EXPECT_EQ(CaptureReport(tessary::ReportHosts), "\r\n-Local Host " + name +
-                                                     " Info :\r\n"
-                                                     "\t Address List\r\n"
-                                                     "\t\t (# 0) 127.0.0.1\r\n"
-                                                     "\r\n-Local Machine workstation01 Info :\r\n"
-                                                     "\t Address List\r\n"
-                                                     "\t\t (# 0) 192.168.1.20\r\n");
-}
-
 TEST_F(HostsTest, NamesAreShownAsTheEntryGivesThem) {
   sim::machine().hosts["localhost"].name = "localhost";
   sim::machine().hosts["workstation01"].name = "Workstation01.example.test 100%s";

@@ -1,5 +1,5 @@
-// The processor section: the first processor's registry values, the system's
-// figures and the reversed High-End verdict.
+// The processor section: the first processor's registry values and the
+// system's figures (its High-End verdict is in the writer's table of verdicts).
 #include <string>
 #include <vector>
 
@@ -129,26 +129,6 @@ TEST_F(ProcessorTest, SystemFigures) {
                   kSpeed + c.figures + "\t High-End Processor : True\r\n");
     // Whatever the count, the registry describes the first processor.
     EXPECT_EQ(sim::calls().registryReads.back().key, kKey);
-  }
-}
-
-TEST_F(ProcessorTest, HighEndVerdictIsReversed) {
-  struct Case {
-    int slow;
-    const char* tail;
-  };
-  const Case cases[] = {
-      {0, "\t High-End Processor : True\r\n"},
-      {1, "\t High-End Processor : False\r\n"},
-      {2, "\t High-End Processor : "},
-      {-1, "\t High-End Processor : "},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_SLOWMACHINE] = c.slow;
-    const std::string section = CaptureReport(tessary::ReportProcessor);
-    const std::string expected = std::string("\t Revision : 521 \r\n") + c.tail;
-    ASSERT_GE(section.size(), expected.size());
-    EXPECT_EQ(section.substr(section.size() - expected.size()), expected) << c.slow;
   }
 }
 
