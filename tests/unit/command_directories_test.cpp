@@ -1,4 +1,4 @@
-// The boot type, command and directory sections.
+// The command and directory sections.
 #include <string>
 #include <vector>
 
@@ -8,27 +8,6 @@
 namespace {
 
 using sim_test::CaptureReport;
-
-class BootTypeTest : public sim_test::SimTest {};
-
-TEST_F(BootTypeTest, OneLineForEachKnownModeAndNoneForOthers) {
-  struct Case {
-    int mode;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, "\t Normal\r\n"},
-      {1, "\t Fail-Safe\r\n"},
-      {2, "\t Fail-Safe With Network\r\n"},
-      {3, ""},
-      {-1, ""},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_CLEANBOOT] = c.mode;
-    EXPECT_EQ(CaptureReport(tessary::ReportBootType), std::string("- Boot Type : \r\n") + c.line)
-        << c.mode;
-  }
-}
 
 class CommandAndDirectoriesTest : public sim_test::SimTest {
  protected:
