@@ -1,3 +1,4 @@
+// The report run: SaveReport, the five groups in the report's order, the usage text.
 #include "app/report_run.h"
 
 #include <cstddef>

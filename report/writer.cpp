@@ -1,3 +1,4 @@
+// The report writer: ReportFile, WriteReport, WriteLine, WriteVerdict and the text helpers.
 #include "report/writer.h"
 
 #include <cstdarg>

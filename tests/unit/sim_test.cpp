@@ -1,3 +1,4 @@
+// What the program writes into the report and onto the console, captured for the tests.
 #include "tests/unit/sim_test.h"
 
 #include <cstdio>
