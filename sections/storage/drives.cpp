@@ -1,7 +1,9 @@
 // The drive report: one block for every drive letter that has a root
 // directory.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/win32.h"
 #include "report/decimal.h"
@@ -69,12 +71,11 @@ void ReportDrive(unsigned type, const char* root) {
   char line[1024];
 
   // DRIVE_UNKNOWN, and any type a later system may add, is named unknown.
-  const DriveType* drive = &kDriveTypes[0];
-  for (const DriveType& row : kDriveTypes) {
-    if (row.type == type) {
-      drive = &row;
-      break;
-    }
+  const DriveType* end = std::end(kDriveTypes);
+  const DriveType* drive = std::find_if(std::begin(kDriveTypes), end,
+                                        [type](const DriveType& row) { return row.type == type; });
+  if (drive == end) {
+    drive = &kDriveTypes[0];
   }
   WriteLine(line, sizeof line, "\r\nDrive %s (%s) :\r\n", root, drive->name);
   if (!drive->hasVolume) {

@@ -2,7 +2,9 @@
 // and debugging flags of the window system.
 #include "sections/system/os_version.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/win32.h"
 #include "report/writer.h"
@@ -39,6 +41,11 @@ bool Matches(DWORD wanted, DWORD value) {
   return wanted == kAny || wanted == value;
 }
 
+bool Names(const OSName& row, const OSVERSIONINFOA& info) {
+  return row.platformId == info.dwPlatformId && Matches(row.majorVersion, info.dwMajorVersion) &&
+         Matches(row.minorVersion, info.dwMinorVersion);
+}
+
 }  // namespace
 
 char* GetOSVersionName() {
@@ -59,16 +66,15 @@ char* GetOSVersionName() {
   // record that fills the field to its last byte is cut there, never read
   // past its end.
   info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
-  for (const OSName& row : kOSNames) {
-    if (row.platformId == info.dwPlatformId && Matches(row.majorVersion, info.dwMajorVersion) &&
-        Matches(row.minorVersion, info.dwMinorVersion)) {
-      // The row is chosen by the record; the numbers printed come from
-      // GetVersion.
-      std::snprintf(name, kNameSize, "%s %d.%d (Build %d) %s", row.name,
-                    static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
-                    static_cast<int>(info.dwBuildNumber & 0xFFFF), info.szCSDVersion);
-      break;
-    }
+  const OSName* end = std::end(kOSNames);
+  const OSName* row = std::find_if(std::begin(kOSNames), end,
+                                   [&info](const OSName& each) { return Names(each, info); });
+  if (row != end) {
+    // The row is chosen by the record; the numbers printed come from
+    // GetVersion.
+    std::snprintf(name, kNameSize, "%s %d.%d (Build %d) %s", row->name,
+                  static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+                  static_cast<int>(info.dwBuildNumber & 0xFFFF), info.szCSDVersion);
   }
   return name;
 }
