@@ -12,14 +12,9 @@ using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System";
 
-class BiosTest : public sim_test::SimTest {
+class BiosTest : public sim_test::RegistryKeyTest {
  protected:
-  static void SetValue(const std::string& name, const sim::RegistryValue& value) {
-    sim::machine().registry[kKey + "\\" + name] = value;
-  }
-  static void RemoveValue(const std::string& name) {
-    sim::machine().registry.erase(kKey + "\\" + name);
-  }
+  BiosTest() : RegistryKeyTest(kKey) {}
 };
 
 const char kDefault[] =
@@ -86,11 +81,8 @@ TEST_F(BiosTest, EachFailedLookupGivesNotAvailableWithoutAPoint) {
 
 TEST_F(BiosTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
   CaptureReport(tessary::ReportBios);
-  std::vector<sim::DWORD> cells;
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 1024, 1024, 1024, 1024}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(),
+            (std::vector<sim::DWORD>{1024, 1024, 1024, 1024, 1024}));
 
   // A library that shrinks the cell to each value's size: 11 bytes after
   // "DELL   - 7", 9 after "03/15/05"; the identifier and the video version
@@ -101,11 +93,7 @@ TEST_F(BiosTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
             "\r\n- System Bios : \r\n\t Bios Version : DELL   - 7 \r\n\t Bios Date : 03/15/05 \r\n"
             "\t Identifier : N/A \r\n\r\n- Video Bios : \r\n"
             "\t Bios Version : N/A \r\n\t Bios Date : 09/22/03 \r\n");
-  cells.clear();
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 11, 9, 9, 9}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 11, 9, 9, 9}));
 }
 
 TEST_F(BiosTest, ValueTextsAsTheBufferHoldsThem) {

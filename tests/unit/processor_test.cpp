@@ -12,14 +12,9 @@ using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
-class ProcessorTest : public sim_test::SimTest {
+class ProcessorTest : public sim_test::RegistryKeyTest {
  protected:
-  static void SetValue(const std::string& name, const sim::RegistryValue& value) {
-    sim::machine().registry[kKey + "\\" + name] = value;
-  }
-  static void RemoveValue(const std::string& name) {
-    sim::machine().registry.erase(kKey + "\\" + name);
-  }
+  ProcessorTest() : RegistryKeyTest(kKey) {}
 };
 
 const char kHeading[] = "- Processor : \r\n\t Quantity : 1 \r\n";
@@ -135,11 +130,7 @@ TEST_F(ProcessorTest, SystemFigures) {
 TEST_F(ProcessorTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
   // A library that leaves the cell alone: all three reads see 1024.
   CaptureReport(tessary::ReportProcessor);
-  std::vector<sim::DWORD> cells;
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 1024, 1024}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 1024, 1024}));
 
   // A library that shrinks the cell to each value's size: the second read
   // gets the 13 bytes of "GenuineIntel", too few for the name, and the third
@@ -150,11 +141,7 @@ TEST_F(ProcessorTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
                                                          "\t Processor Name : N/A. \r\n"
                                                          "\t Identifier : N/A. \r\n" +
                                                          kSpeed + kFigures);
-  cells.clear();
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 13, 13}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 13, 13}));
 }
 
 TEST_F(ProcessorTest, AFailedLookupNeverShowsAnEarlierValue) {

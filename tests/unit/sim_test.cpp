@@ -8,6 +8,22 @@
 
 namespace sim_test {
 
+void RegistryKeyTest::SetValue(const std::string& name, const sim::RegistryValue& value) const {
+  sim::machine().registry[key_ + "\\" + name] = value;
+}
+
+void RegistryKeyTest::RemoveValue(const std::string& name) const {
+  sim::machine().registry.erase(key_ + "\\" + name);
+}
+
+std::vector<sim::DWORD> LengthCellsOfTheReads() {
+  std::vector<sim::DWORD> cells;
+  for (const auto& read : sim::calls().registryReads) {
+    cells.push_back(read.lengthCell);
+  }
+  return cells;
+}
+
 std::string CaptureReport(const std::function<void()>& body) {
   const std::string path = ScratchPath("tessary-capture.tmp");
   std::FILE* file = std::fopen(path.c_str(), "w+b");

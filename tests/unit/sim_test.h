@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/sim/sim.h"
 
@@ -17,6 +19,20 @@ class SimTest : public ::testing::Test {
  protected:
   void SetUp() override { sim::Reset(); }
 };
+
+// A test of the values under one registry key of the simulated machine.
+class RegistryKeyTest : public SimTest {
+ protected:
+  explicit RegistryKeyTest(std::string key) : key_(std::move(key)) {}
+  void SetValue(const std::string& name, const sim::RegistryValue& value) const;
+  void RemoveValue(const std::string& name) const;
+
+ private:
+  std::string key_;
+};
+
+// The length cell as each registry read so far received it.
+std::vector<sim::DWORD> LengthCellsOfTheReads();
 
 // The bytes that body writes through WriteReport.
 std::string CaptureReport(const std::function<void()>& body);
