@@ -1,5 +1,6 @@
-// What the unit tests share: a fresh simulated machine for every test, and the
-// bytes that a piece of the program writes into the report or onto the console.
+// What the unit tests on the simulated machine share: a fresh machine for every
+// test, the values under one registry key, and the bytes that a piece of the
+// program writes into the report or onto the console.
 #ifndef TESSARY_TESTS_UNIT_SIM_TEST_H
 #define TESSARY_TESTS_UNIT_SIM_TEST_H
 
