@@ -1,10 +1,11 @@
+// The report run: SaveReport, the five groups in the report's order, the usage text.
 #include "app/report_run.h"
 
 #include <cstddef>
 #include <cstdio>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "resources/version.h"
 #include "sections/sections.h"
 
@@ -77,7 +78,7 @@ const ReportGroup kReportGroups[kReportGroupCount] = {
 };
 
 void PrintUsage() {
-  std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);
+  std::printf("%s - (%s)\n\n", TESSARY_PRODUCT_NAME, TESSARY_VERSION_TEXT);
   std::printf("\n Tessary.Exe [Output]\n");
   std::printf("---------------------------------------------\n");
   std::printf("  [Output] : Destination. File name to be written to.\n");

@@ -7,9 +7,6 @@
 
 namespace tessary {
 
-// The fixed console texts of the banner.
-constexpr const char* kProductName = "Brellquist Tessary";
-
 // Writes the whole report into the file at path and prints the outcome on
 // standard output. Always returns 0.
 int SaveReport(const char* path);

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/report_run.h"
-#include "report/report.h"
+#include "report/writer.h"
 
 namespace {
 
