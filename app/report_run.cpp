@@ -1,10 +1,11 @@
+// The report run: SaveReport, the five groups in the report's order, the usage text.
 #include "app/report_run.h"
 
 #include <cstddef>
 #include <cstdio>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "resources/version.h"
 #include "sections/sections.h"
 
@@ -12,51 +13,72 @@ namespace tessary {
 
 namespace {
 
-constexpr std::size_t kReportBufferSize = 65536;  // 64 KB
+constexpr ReportSection kBiosSections[] = {{"ReportBios", ReportBios}};
+constexpr ReportSection kSystemSections[] = {
+    {"ReportOSVersion", ReportOSVersion},
+    {"ReportProcessor", ReportProcessor},
+    {"ReportWindowsNetwork", ReportWindowsNetwork},
+    {"ReportMemory", ReportMemory},
+};
+constexpr ReportSection kNetworkSections[] = {
+    {"ReportWinsock", ReportWinsock},
+    {"ReportHosts", ReportHosts},
+};
+constexpr ReportSection kEnvironmentSections[] = {
+    {"ReportBootType", ReportBootType},
+    {"ReportCommandAndDirectories", ReportCommandAndDirectories},
+    {"ReportUpTime", ReportUpTime},
+};
+constexpr ReportSection kStorageSections[] = {{"ReportDrives", ReportDrives}};
+constexpr ReportSection kDisplaySections[] = {
+    {"ReportDisplay", ReportDisplay},
+    {"ReportMouse", ReportMouse},
+};
+
+// Each section of a group after an empty line.
+template <std::size_t Count>
+void WriteSections(const ReportSection (&sections)[Count]) {
+  for (const ReportSection& section : sections) {
+    WriteReport("\r\n");
+    section.write();
+  }
+}
+
+template <std::size_t Count>
+constexpr ReportGroup Group(const char* name, void (*write)(),
+                            const ReportSection (&sections)[Count]) {
+  return {name, write, sections, Count};
+}
 
 }  // namespace
 
 void ReportSystemGroup() {
-  WriteReport("\r\n");
-  ReportOSVersion();
-  WriteReport("\r\n");
-  ReportProcessor();
-  WriteReport("\r\n");
-  ReportWindowsNetwork();
-  WriteReport("\r\n");
-  ReportMemory();
+  WriteSections(kSystemSections);
 }
-
 void ReportNetworkGroup() {
-  WriteReport("\r\n");
-  ReportWinsock();
-  WriteReport("\r\n");
-  ReportHosts();
+  WriteSections(kNetworkSections);
 }
-
 void ReportEnvironmentGroup() {
-  WriteReport("\r\n");
-  ReportBootType();
-  WriteReport("\r\n");
-  ReportCommandAndDirectories();
-  WriteReport("\r\n");
-  ReportUpTime();
+  WriteSections(kEnvironmentSections);
 }
-
 void ReportStorageGroup() {
-  WriteReport("\r\n");
-  ReportDrives();
+  WriteSections(kStorageSections);
+}
+void ReportDisplayGroup() {
+  WriteSections(kDisplaySections);
 }
 
-void ReportDisplayGroup() {
-  WriteReport("\r\n");
-  ReportDisplay();
-  WriteReport("\r\n");
-  ReportMouse();
-}
+const ReportGroup kReportGroups[kReportGroupCount] = {
+    Group("ReportBios", ReportBios, kBiosSections),
+    Group("ReportSystemGroup", ReportSystemGroup, kSystemSections),
+    Group("ReportNetworkGroup", ReportNetworkGroup, kNetworkSections),
+    Group("ReportEnvironmentGroup", ReportEnvironmentGroup, kEnvironmentSections),
+    Group("ReportStorageGroup", ReportStorageGroup, kStorageSections),
+    Group("ReportDisplayGroup", ReportDisplayGroup, kDisplaySections),
+};
 
 void PrintUsage() {
-  std::printf("%s - (%s)\n\n", kProductName, TESSARY_VERSION_TEXT);
+  std::printf("%s - (%s)\n\n", TESSARY_PRODUCT_NAME, TESSARY_VERSION_TEXT);
   std::printf("\n Tessary.Exe [Output]\n");
   std::printf("---------------------------------------------\n");
   std::printf("  [Output] : Destination. File name to be written to.\n");
@@ -77,12 +99,9 @@ int SaveReport(const char* path) {
   // then written in one go when it is closed, not a line at a time.
   std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
-  ReportBios();
-  ReportSystemGroup();
-  ReportNetworkGroup();
-  ReportEnvironmentGroup();
-  ReportStorageGroup();
-  ReportDisplayGroup();
+  for (const ReportGroup& group : kReportGroups) {
+    group.write();
+  }
 
   // A write that failed on the way (a full disk, a device that refuses data)
   // leaves the stream in error, and the buffered bytes can still fail when

@@ -3,10 +3,9 @@
 #ifndef TESSARY_APP_REPORT_RUN_H
 #define TESSARY_APP_REPORT_RUN_H
 
-namespace tessary {
+#include <cstddef>
 
-// The fixed console texts of the banner.
-constexpr const char* kProductName = "Brellquist Tessary";
+namespace tessary {
 
 // Writes the whole report into the file at path and prints the outcome on
 // standard output. Always returns 0.
@@ -14,6 +13,30 @@ int SaveReport(const char* path);
 
 // Prints the banner and the usage text on standard output.
 void PrintUsage();
+
+// The size of the report file's buffer: a whole report of any usual machine.
+constexpr std::size_t kReportBufferSize = 65536;  // 64 KB
+
+// One section of the report: its function and that function's name.
+struct ReportSection {
+  const char* name;
+  void (*write)();
+};
+
+// One group of sections: its function and name, and its sections in order.
+// A group's function writes an empty line before each of its sections; the
+// first group, the BIOS section alone, begins the report with its own.
+struct ReportGroup {
+  const char* name;
+  void (*write)();
+  const ReportSection* sections;
+  std::size_t sectionCount;
+};
+
+// The report's groups in the report's order: SaveReport writes them in turn,
+// and the benchmark times and names them from here.
+constexpr std::size_t kReportGroupCount = 6;
+extern const ReportGroup kReportGroups[kReportGroupCount];
 
 void ReportSystemGroup();
 void ReportNetworkGroup();

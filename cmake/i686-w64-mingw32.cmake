@@ -1,3 +1,4 @@
+# The toolchain of the win32 preset: mingw-w64 for i686 Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(TESSARY_MINGW_PREFIX i686-w64-mingw32)

@@ -1,3 +1,4 @@
+# The toolchain of the win64 preset: mingw-w64 for x86_64 Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(TESSARY_MINGW_PREFIX x86_64-w64-mingw32)

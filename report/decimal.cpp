@@ -1,3 +1,4 @@
+// Two-decimal figures from the binary value itself, halves rounded away from zero.
 #include "report/decimal.h"
 
 #include <cmath>

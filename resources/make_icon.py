@@ -154,8 +154,8 @@ def png_entry(size, pixels):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__),
-                                                              'tessary.ico')
+    default = os.path.join(os.path.dirname(__file__), 'tessary.ico')
+    out = sys.argv[1] if len(sys.argv) > 1 else default
     sizes = [16, 24, 32, 48, 256]
     images = []
     for size in sizes:

@@ -1,6 +1,9 @@
-// Version numbers of Tessary, shared by the banner and the version resource.
+// Tessary's product name and version numbers, shared by the banner and the
+// version resource.
 #ifndef TESSARY_RESOURCES_VERSION_H
 #define TESSARY_RESOURCES_VERSION_H
+
+#define TESSARY_PRODUCT_NAME "Brellquist Tessary"
 
 #define TESSARY_VERSION_MAJOR 1
 #define TESSARY_VERSION_MINOR 0

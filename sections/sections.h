@@ -3,21 +3,10 @@
 #ifndef TESSARY_SECTIONS_SECTIONS_H
 #define TESSARY_SECTIONS_SECTIONS_H
 
-#include "platform/win32.h"
-
 namespace tessary {
-
-// A text value under HKEY_LOCAL_MACHINE\key, read into value (of
-// kRegistryValueBufferSize bytes) through the section's length cell; absent
-// when it cannot be read.
-const char* LocalMachineText(const char* key, const char* name, char* value, DWORD* length,
-                             const char* absent);
 
 // sections/system/
 void ReportBios();
-// The system's one-line name in a new zero-filled block that the caller
-// never releases; empty when the system cannot be named.
-char* GetOSVersionName();
 void ReportOSVersion();
 void ReportProcessor();
 void ReportMemory();
@@ -32,7 +21,6 @@ void ReportUpTime();
 
 // sections/storage/
 void ReportDrives();
-void ReportDrive(unsigned type, const char* root);  // one drive's block; called by ReportDrives
 
 // sections/network/
 void ReportWinsock();

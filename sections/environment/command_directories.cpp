@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

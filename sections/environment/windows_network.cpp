@@ -1,6 +1,6 @@
 // The machine's and the user's names, and whether the system has security.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

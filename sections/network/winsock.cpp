@@ -1,6 +1,6 @@
 // The Winsock implementation: its versions, description and limits.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

@@ -1,16 +1,47 @@
 // The drive report: one block for every drive letter that has a root
 // directory.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/win32.h"
 #include "report/decimal.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {
 
 namespace {
+
+// The drive types that have a name of their own: the caption's name, and
+// whether the block goes on with the volume and its space.
+struct DriveType {
+  unsigned type;
+  const char* name;
+  bool hasVolume;
+};
+
+const DriveType kDriveTypes[] = {
+    {DRIVE_UNKNOWN, "Unknown Type", false}, {DRIVE_REMOVABLE, "Removable Disk", false},
+    {DRIVE_FIXED, "Fixed Disk", true},      {DRIVE_REMOTE, "Remote Network Drive", true},
+    {DRIVE_CDROM, "Cd-Rom Drive", false},   {DRIVE_RAMDISK, "High Speed RAM Drive", true},
+};
+
+// The volume flags and their lines, in the order they are written.
+struct VolumeFlag {
+  DWORD bit;
+  const char* line;
+};
+
+const VolumeFlag kVolumeFlags[] = {
+    {FILE_CASE_PRESERVED_NAMES, "\t\t File Case Is Preserved.\r\n"},
+    {FILE_CASE_SENSITIVE_SEARCH, "\t\t Supports Case Sensitive Names.\r\n"},
+    {FILE_UNICODE_ON_DISK, "\t\t Supports Unicode In Filenames.\r\n"},
+    {FILE_PERSISTENT_ACLS, "\t\t Security Is Preserved And Enforced.\r\n"},
+    {FILE_FILE_COMPRESSION, "\t\t Supports File-Based Compression.\r\n"},
+    {FILE_VOLUME_IS_COMPRESSED, "\t\t Volume Is Compressed.\r\n"},
+};
 
 // A byte count in gigabytes, as the report prints it.
 DecimalText Gigabytes(double bytes) {
@@ -27,32 +58,30 @@ std::int64_t Signed(const ULARGE_INTEGER& count) {
   return static_cast<std::int64_t>(count.QuadPart);
 }
 
-}  // namespace
+// One space line: a count in gigabytes (from bytes) and in whole megabytes
+// (from count).
+void WriteSpaceLine(char* line, std::size_t capacity, const char* name, double bytes,
+                    std::int64_t count) {
+  WriteLine(line, capacity, "\t Bytes %s %s GB / %d MB\r\n", name, Gigabytes(bytes).text,
+            Megabytes(count));
+}
 
+// One drive's block.
 void ReportDrive(unsigned type, const char* root) {
   char line[1024];
 
-  switch (type) {
-    case DRIVE_REMOVABLE:
-      WriteLine(line, sizeof line, "\r\nDrive %s (Removable Disk) :\r\n", root);
-      return;
-    case DRIVE_FIXED:
-      WriteLine(line, sizeof line, "\r\nDrive %s (Fixed Disk) :\r\n", root);
-      break;
-    case DRIVE_REMOTE:
-      WriteLine(line, sizeof line, "\r\nDrive %s (Remote Network Drive) :\r\n", root);
-      break;
-    case DRIVE_CDROM:
-      WriteLine(line, sizeof line, "\r\nDrive %s (Cd-Rom Drive) :\r\n", root);
-      return;
-    case DRIVE_RAMDISK:
-      WriteLine(line, sizeof line, "\r\nDrive %s (High Speed RAM Drive) :\r\n", root);
-      break;
-    default:
-      // DRIVE_UNKNOWN, and any type a later system may add: nothing is known
-      // of the medium, so it is not asked about.
-      WriteLine(line, sizeof line, "\r\nDrive %s (Unknown Type) :\r\n", root);
-      return;
+  // DRIVE_UNKNOWN, and any type a later system may add, is named unknown.
+  const DriveType* end = std::end(kDriveTypes);
+  const DriveType* drive = std::find_if(std::begin(kDriveTypes), end,
+                                        [type](const DriveType& row) { return row.type == type; });
+  if (drive == end) {
+    drive = &kDriveTypes[0];
+  }
+  WriteLine(line, sizeof line, "\r\nDrive %s (%s) :\r\n", root, drive->name);
+  if (!drive->hasVolume) {
+    // A removable or CD-ROM medium, or one nothing is known of: not asked
+    // about, so an empty drive reads as a loaded one.
+    return;
   }
 
   char volumeName[1024];
@@ -73,23 +102,10 @@ void ReportDrive(unsigned type, const char* root) {
               static_cast<int>(maximumComponentLength));
     WriteReport("\r\n");
     WriteReport("\t Volume Flags:\r\n");
-    if (flags & FILE_CASE_PRESERVED_NAMES) {
-      WriteReport("\t\t File Case Is Preserved.\r\n");
-    }
-    if (flags & FILE_CASE_SENSITIVE_SEARCH) {
-      WriteReport("\t\t Supports Case Sensitive Names.\r\n");
-    }
-    if (flags & FILE_UNICODE_ON_DISK) {
-      WriteReport("\t\t Supports Unicode In Filenames.\r\n");
-    }
-    if (flags & FILE_PERSISTENT_ACLS) {
-      WriteReport("\t\t Security Is Preserved And Enforced.\r\n");
-    }
-    if (flags & FILE_FILE_COMPRESSION) {
-      WriteReport("\t\t Supports File-Based Compression.\r\n");
-    }
-    if (flags & FILE_VOLUME_IS_COMPRESSED) {
-      WriteReport("\t\t Volume Is Compressed.\r\n");
+    for (const VolumeFlag& flag : kVolumeFlags) {
+      if (flags & flag.bit) {
+        WriteReport(flag.line);
+      }
     }
   } else {
     WriteReport("Volume Information Error\r\n");
@@ -108,18 +124,17 @@ void ReportDrive(unsigned type, const char* root) {
     const double usedBytes = static_cast<double>(Signed(total)) - static_cast<double>(Signed(free));
     const std::int64_t usedCount =
         static_cast<std::int64_t>(total.QuadPart - free.QuadPart);  // wraps, never overflows
-    WriteLine(line, sizeof line, "\t Bytes Total %s GB / %d MB\r\n",
-              Gigabytes(static_cast<double>(Signed(total))).text, Megabytes(Signed(total)));
-    WriteLine(line, sizeof line, "\t Bytes Used %s GB / %d MB\r\n", Gigabytes(usedBytes).text,
-              Megabytes(usedCount));
-    WriteLine(line, sizeof line, "\t Bytes Free %s GB / %d MB\r\n",
-              Gigabytes(static_cast<double>(Signed(free))).text, Megabytes(Signed(free)));
-    WriteLine(line, sizeof line, "\t Bytes Quota %s GB / %d MB\r\n",
-              Gigabytes(static_cast<double>(Signed(available))).text, Megabytes(Signed(available)));
+    WriteSpaceLine(line, sizeof line, "Total", static_cast<double>(Signed(total)), Signed(total));
+    WriteSpaceLine(line, sizeof line, "Used", usedBytes, usedCount);
+    WriteSpaceLine(line, sizeof line, "Free", static_cast<double>(Signed(free)), Signed(free));
+    WriteSpaceLine(line, sizeof line, "Quota", static_cast<double>(Signed(available)),
+                   Signed(available));
   } else {
     WriteReport("Disk Free Space Error\r\n");
   }
 }
+
+}  // namespace
 
 void ReportDrives() {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

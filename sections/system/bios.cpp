@@ -1,7 +1,8 @@
 // The system BIOS and video BIOS identification held in the registry.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
+#include "sections/system/registry_text.h"
 
 namespace tessary {
 

@@ -1,6 +1,6 @@
 // The screen and window metrics, and the mouse.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {

@@ -1,14 +1,52 @@
 // The operating system's name, version, build and service pack, and the DBCS
 // and debugging flags of the window system.
+#include "sections/system/os_version.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
 
 namespace tessary {
 
+namespace {
+
 constexpr std::size_t kNameSize = 257;
+constexpr DWORD kAny = 0xFFFFFFFF;
+
+// The systems that have a name. The record's platform, major and minor
+// version choose the row (kAny matches every value); at most one row matches.
+struct OSName {
+  DWORD platformId;
+  DWORD majorVersion;
+  DWORD minorVersion;
+  const char* name;
+};
+
+const OSName kOSNames[] = {
+    {VER_PLATFORM_WIN32_WINDOWS, kAny, 0, "Windows 95"},
+    {VER_PLATFORM_WIN32_WINDOWS, kAny, 10, "Windows 98"},
+    {VER_PLATFORM_WIN32_WINDOWS, kAny, 90, "Windows ME"},
+    {VER_PLATFORM_WIN32_NT, 3, kAny, "Windows NT"},
+    {VER_PLATFORM_WIN32_NT, 4, kAny, "Windows NT"},
+    {VER_PLATFORM_WIN32_NT, 5, 0, "Windows 2000"},
+    {VER_PLATFORM_WIN32_NT, 5, 1, "Windows XP"},
+    {VER_PLATFORM_WIN32_NT, 5, 2, "Windows .NET"},
+};
+
+bool Matches(DWORD wanted, DWORD value) {
+  return wanted == kAny || wanted == value;
+}
+
+bool Names(const OSName& row, const OSVERSIONINFOA& info) {
+  return row.platformId == info.dwPlatformId && Matches(row.majorVersion, info.dwMajorVersion) &&
+         Matches(row.minorVersion, info.dwMinorVersion);
+}
+
+}  // namespace
 
 char* GetOSVersionName() {
   const DWORD packed = GetVersion();
@@ -28,36 +66,15 @@ char* GetOSVersionName() {
   // record that fills the field to its last byte is cut there, never read
   // past its end.
   info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
-  // The row is chosen by the record; the numbers printed come from GetVersion.
-  const int major = static_cast<int>(packed & 0xFF);
-  const int minor = static_cast<int>((packed >> 8) & 0xFF);
-  const int build = static_cast<int>(info.dwBuildNumber & 0xFFFF);
-  const char* servicePack = info.szCSDVersion;
-  if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
-    if (info.dwMinorVersion == 0) {
-      std::snprintf(name, kNameSize, "Windows 95 %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    } else if (info.dwMinorVersion == 10) {
-      std::snprintf(name, kNameSize, "Windows 98 %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    } else if (info.dwMinorVersion == 90) {
-      std::snprintf(name, kNameSize, "Windows ME %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    }
-  } else if (info.dwPlatformId == VER_PLATFORM_WIN32_NT) {
-    if (info.dwMajorVersion == 3 || info.dwMajorVersion == 4) {
-      std::snprintf(name, kNameSize, "Windows NT %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    } else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 0) {
-      std::snprintf(name, kNameSize, "Windows 2000 %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    } else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 1) {
-      std::snprintf(name, kNameSize, "Windows XP %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    } else if (info.dwMajorVersion == 5 && info.dwMinorVersion == 2) {
-      std::snprintf(name, kNameSize, "Windows .NET %d.%d (Build %d) %s", major, minor, build,
-                    servicePack);
-    }
+  const OSName* end = std::end(kOSNames);
+  const OSName* row = std::find_if(std::begin(kOSNames), end,
+                                   [&info](const OSName& each) { return Names(each, info); });
+  if (row != end) {
+    // The row is chosen by the record; the numbers printed come from
+    // GetVersion.
+    std::snprintf(name, kNameSize, "%s %d.%d (Build %d) %s", row->name,
+                  static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+                  static_cast<int>(info.dwBuildNumber & 0xFFFF), info.szCSDVersion);
   }
   return name;
 }

@@ -1,8 +1,9 @@
 // The processors: their number, the first one's registry description and
 // speed, the system's figures, and whether the machine counts as low-end.
 #include "platform/win32.h"
-#include "report/report.h"
+#include "report/writer.h"
 #include "sections/sections.h"
+#include "sections/system/registry_text.h"
 
 namespace tessary {
 

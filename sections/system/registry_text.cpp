@@ -1,6 +1,7 @@
 // The registry texts of the BIOS and processor sections.
+#include "sections/system/registry_text.h"
+
 #include "platform/win32.h"
-#include "sections/sections.h"
 
 namespace tessary {
 

@@ -1,15 +1,15 @@
 // Where the time of one report goes on the system it runs on: from the
 // creation of the process to main (the loader and the start-up of every DLL
-// the program imports), each group of sections, and the file's close.
-// Writes the report into the file named by its one argument, as Tessary.exe
-// does, and prints one line per step: its name and its milliseconds.
+// the program imports), each group of sections of the report run's table, and
+// the file's close. Writes the report into the file named by its one
+// argument, as Tessary.exe does, and prints one line per step: its name and
+// its milliseconds.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "app/report_run.h"
-#include "report/report.h"
-#include "sections/sections.h"
+#include "report/writer.h"
 
 namespace {
 
@@ -55,20 +55,12 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot create %s\n", argv[1]);
     return 1;
   }
-  std::setvbuf(tessary::ReportFile, nullptr, _IOFBF, 64 * 1024);
+  std::setvbuf(tessary::ReportFile, nullptr, _IOFBF, tessary::kReportBufferSize);
   Step("open");
-  tessary::ReportBios();
-  Step("ReportBios");
-  tessary::ReportSystemGroup();
-  Step("ReportSystemGroup");
-  tessary::ReportNetworkGroup();
-  Step("ReportNetworkGroup");
-  tessary::ReportEnvironmentGroup();
-  Step("ReportEnvironmentGroup");
-  tessary::ReportStorageGroup();
-  Step("ReportStorageGroup");
-  tessary::ReportDisplayGroup();
-  Step("ReportDisplayGroup");
+  for (const tessary::ReportGroup& group : tessary::kReportGroups) {
+    group.write();
+    Step(group.name);
+  }
   std::fclose(tessary::ReportFile);
   Step("close");
   return 0;

@@ -17,7 +17,8 @@ import tempfile
 import unittest
 from decimal import ROUND_HALF_UP, Decimal, localcontext
 
-from wine import EXE, PREFIX, env, reg_add, saved, winpath, wine
+from wine import (EXE, reg_add, saved, shared_prefix, stop_server, wait_for_server, winpath,
+                  wine)
 
 MiB = 1 << 20
 GiB = 1 << 30
@@ -57,7 +58,8 @@ class DriveReport(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix='tessary-drives-')
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.prefix = tempfile.mkdtemp(prefix='wineprefix-drives-', dir=os.path.dirname(PREFIX))
+        cls.prefix = tempfile.mkdtemp(prefix='wineprefix-drives-',
+                                      dir=os.path.dirname(shared_prefix()))
         cls.addClassCleanup(shutil.rmtree, cls.prefix, True)
         cls.addClassCleanup(lambda: os.path.exists(cls.prefix + '.lock') and
                             os.remove(cls.prefix + '.lock'))
@@ -88,7 +90,7 @@ class DriveReport(unittest.TestCase):
 
         # Registered after the mounts, so it runs before them: a server that
         # is still up could hold the mounted folders.
-        cls.addClassCleanup(cls._stop_server)
+        cls.addClassCleanup(stop_server, cls.prefix)
         # The first Wine run makes the prefix.
         wine(['reg', 'query', 'HKLM\\Software\\Wine'], prefix=cls.prefix, timeout=180)
         letters = {'a:': ('floppy', 'floppy'), 'd:': ('cd-empty', 'cdrom'),
@@ -101,17 +103,12 @@ class DriveReport(unittest.TestCase):
             if kind is not None:
                 reg_add(DRIVES_KEY, letter, kind, prefix=cls.prefix)
         # Let the server end, so that the next start reads the drive types.
-        subprocess.run(['wineserver', '-w'], env=env(cls.prefix), timeout=120)
+        wait_for_server(cls.prefix)
 
         path = os.path.join(cls.scratch, 'report.txt')
         cls.run_result = wine([EXE, winpath(path)], prefix=cls.prefix, timeout=180)
         with open(path, 'rb') as f:
             cls.report = f.read()
-
-    @classmethod
-    def _stop_server(cls):
-        subprocess.run(['wineserver', '-k'], env=env(cls.prefix), capture_output=True, timeout=60)
-        subprocess.run(['wineserver', '-w'], env=env(cls.prefix), capture_output=True, timeout=60)
 
     @staticmethod
     def _unmount(folder):
@@ -166,43 +163,47 @@ class DriveReport(unittest.TestCase):
         self.assertEqual(self.block('D'), b'\r\nDrive D:/ (Cd-Rom Drive) :\r\n')
         self.assertEqual(self.block('E'), b'\r\nDrive E:/ (Cd-Rom Drive) :\r\n')
 
-    def test_a_fixed_disk_of_128_mib_without_a_label(self):
-        self.need_mount('exact')
-        self.assertEqual(self.used('exact'), 0)
-        block = self.block('T')
-        serial = re.search(rb'\t Serial Number : ([0-9A-F]{4}-[0-9A-F]{4}) \r\n', block)
-        self.assertIsNotNone(serial, block)
-        self.assertEqual(block,
-                         b'\r\nDrive T:/ (Fixed Disk) :\r\n'
-                         b'\t Volume Name: \r\n' + WINE_VOLUME % serial.group(1) +
-                         b'\t Bytes Total 0.13 GB / 128 MB\r\n'
-                         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
-                         b'\t Bytes Free 0.13 GB / 128 MB\r\n'
-                         b'\t Bytes Quota 0.13 GB / 128 MB\r\n')
+    # The drives on file systems of exact sizes: the letter, the mount, the
+    # bytes its label files take, and the block of the report after the serial
+    # number (None: any, as Wine makes one up for a volume without a label).
+    SIZED_DRIVES = [
+        # 128 MiB, no label: every figure rounds the same.
+        ('T', 'exact', 0, None,
+         b'\r\nDrive T:/ (Fixed Disk) :\r\n'
+         b'\t Volume Name: \r\n',
+         b'\t Bytes Total 0.13 GB / 128 MB\r\n'
+         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
+         b'\t Bytes Free 0.13 GB / 128 MB\r\n'
+         b'\t Bytes Quota 0.13 GB / 128 MB\r\n'),
+        # 896 MiB: 0.875 GB in all rounds up; 8 KiB less rounds down.
+        ('R', 'ramdisk', 8192, b'FFFF-FFFF',
+         b'\r\nDrive R:/ (High Speed RAM Drive) :\r\n'
+         b'\t Volume Name: RAMDISK\r\n',
+         b'\t Bytes Total 0.88 GB / 896 MB\r\n'
+         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
+         b'\t Bytes Free 0.87 GB / 895 MB\r\n'
+         b'\t Bytes Quota 0.87 GB / 895 MB\r\n'),
+        # 2^51 bytes: the megabytes keep only their low 32 bits.
+        ('N', 'share', 8192, b'0ABC-1234',
+         b'\r\nDrive N:/ (Remote Network Drive) :\r\n'
+         b'\t Volume Name: SHARE\r\n',
+         b'\t Bytes Total 2097152.00 GB / -2147483648 MB\r\n'
+         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
+         b'\t Bytes Free 2097152.00 GB / 2147483647 MB\r\n'
+         b'\t Bytes Quota 2097152.00 GB / 2147483647 MB\r\n'),
+    ]
 
-    def test_a_ram_disk_of_896_mib(self):
-        self.need_mount('ramdisk')
-        self.assertEqual(self.used('ramdisk'), 8192)
-        # 0.875 GB in all rounds up; 8 KiB less rounds down.
-        self.assertEqual(self.block('R'),
-                         b'\r\nDrive R:/ (High Speed RAM Drive) :\r\n'
-                         b'\t Volume Name: RAMDISK\r\n' + WINE_VOLUME % b'FFFF-FFFF' +
-                         b'\t Bytes Total 0.88 GB / 896 MB\r\n'
-                         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
-                         b'\t Bytes Free 0.87 GB / 895 MB\r\n'
-                         b'\t Bytes Quota 0.87 GB / 895 MB\r\n')
-
-    def test_a_network_drive_of_two_to_the_51_bytes(self):
-        self.need_mount('share')
-        self.assertEqual(self.used('share'), 8192)
-        # The megabytes of 2^51 bytes keep only their low 32 bits.
-        self.assertEqual(self.block('N'),
-                         b'\r\nDrive N:/ (Remote Network Drive) :\r\n'
-                         b'\t Volume Name: SHARE\r\n' + WINE_VOLUME % b'0ABC-1234' +
-                         b'\t Bytes Total 2097152.00 GB / -2147483648 MB\r\n'
-                         b'\t Bytes Used 0.00 GB / 0 MB\r\n'
-                         b'\t Bytes Free 2097152.00 GB / 2147483647 MB\r\n'
-                         b'\t Bytes Quota 2097152.00 GB / 2147483647 MB\r\n')
+    def test_drives_of_exact_sizes(self):
+        for letter, mount, used, serial, caption, sizes in self.SIZED_DRIVES:
+            with self.subTest(drive=letter):
+                self.need_mount(mount)
+                self.assertEqual(self.used(mount), used)
+                block = self.block(letter)
+                if serial is None:
+                    found = re.search(rb'\t Serial Number : ([0-9A-F]{4}-[0-9A-F]{4}) \r\n', block)
+                    self.assertIsNotNone(found, block)
+                    serial = found.group(1)
+                self.assertEqual(block, caption + WINE_VOLUME % serial + sizes)
 
     def test_the_size_of_wine_s_own_drives_agrees_with_this_machine(self):
         for letter, folder in (('C', os.path.join(self.prefix, 'drive_c')), ('Z', '/')):

@@ -59,7 +59,8 @@ def routed_interfaces():
     with open('/proc/net/route') as f:
         for row in f.read().splitlines()[1:]:
             fields = row.split()
-            name, destination, flags, metric = fields[0], fields[1], int(fields[3], 16), int(fields[6])
+            name, destination = fields[0], fields[1]
+            flags, metric = int(fields[3], 16), int(fields[6])
             default = int(destination, 16) == 0
             if not default and flags & RTF_GATEWAY:
                 continue

@@ -1,8 +1,13 @@
 """Runs the real Tessary.exe under Wine for the end-to-end tests.
 
-TESSARY_EXE names the exe (default: build/win64/Tessary.exe); WINEPREFIX the
-private prefix it runs in. Paths on this machine reach the exe through Wine's
-drive Z:, which maps the root of the file system.
+TESSARY_EXE names the exe (default: build/win64/Tessary.exe); TESSARY_WINE_RUN
+the script that runs Windows programs (default: scripts/wine-run), which also
+chooses the private prefix they run in. Paths on this machine reach the exe
+through Wine's drive Z:, which maps the root of the file system.
+
+Importing this module starts nothing: the first program run in the shared
+prefix keeps its Wine server running (ctest's wine fixture has usually started
+it already; `scripts/wine-run --server-stop` ends it).
 """
 import os
 import re
@@ -16,7 +21,6 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 EXE = os.environ.get('TESSARY_EXE', os.path.join(ROOT, 'build', 'win64', 'Tessary.exe'))
 MACHINE = os.environ.get('TESSARY_EXE_MACHINE', 'x86_64')
 WINE_RUN = os.environ.get('TESSARY_WINE_RUN', os.path.join(ROOT, 'scripts', 'wine-run'))
-PREFIX = os.environ.get('WINEPREFIX', os.path.join(os.path.dirname(EXE), 'wineprefix'))
 
 USAGE = (b'Brellquist Tessary - (1.0.0.1)\r\n'
          b'\r\n'
@@ -26,29 +30,64 @@ USAGE = (b'Brellquist Tessary - (1.0.0.1)\r\n'
          b'  [Output] : Destination. File name to be written to.\r\n')
 
 
-def env(prefix=PREFIX):
+def env(prefix=None):
+    """The environment of a Wine run: this one, in prefix when one is named."""
     e = dict(os.environ)
-    e['WINEPREFIX'] = prefix
+    if prefix is not None:
+        e['WINEPREFIX'] = prefix
     return e
 
 
-def wine(args, cwd=None, timeout=120, prefix=PREFIX):
-    """Runs a Windows program (or a Wine built-in such as reg) in a prefix,
-    by default the shared one."""
-    return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(prefix),
+def wine_run(*args, prefix=None, timeout=120):
+    """The Wine script itself, with one of its options (--server-stop, ...)."""
+    return subprocess.run([WINE_RUN] + list(args), env=env(prefix), stdin=subprocess.DEVNULL,
                           capture_output=True, timeout=timeout)
+
+
+def shared_prefix():
+    """The prefix the tests share, as the Wine script chooses it."""
+    return wine_run('--print-prefix').stdout.decode().strip()
+
+
+_server_started = False
 
 
 def start_server():
     """Keeps one Wine server, with the prefix's own services, running for the
     tests: each Wine start is then quick, and the volatile HKLM\\HARDWARE values
     that a test writes last until the server is stopped (ctest's wine fixture,
-    or `scripts/wine-run --server-stop`). Tests never stop or wait for it."""
-    subprocess.run([WINE_RUN, '--server-start'], env=env(), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+    or `scripts/wine-run --server-stop`). Tests never stop or wait for it.
+    Done once, by the first run in the shared prefix."""
+    global _server_started
+    if not _server_started:
+        _server_started = True
+        wine_run('--server-start', timeout=300)
 
 
-start_server()
+def stop_server(prefix):
+    """Ends the server of a prefix of a test's own and waits until it is gone."""
+    wine_run('--server-stop', prefix=prefix, timeout=120)
+
+
+def wait_for_server(prefix):
+    """Waits until the server of a prefix of a test's own ends by itself."""
+    wine_run('--server-wait', prefix=prefix, timeout=120)
+
+
+def wine(args, cwd=None, timeout=120, prefix=None):
+    """Runs a Windows program (or a Wine built-in such as reg) in a prefix,
+    by default the shared one."""
+    if prefix is None:
+        start_server()
+    return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(prefix),
+                          capture_output=True, timeout=timeout)
+
+
+def __getattr__(name):
+    # PREFIX, the shared prefix, is asked of the Wine script when it is used.
+    if name == 'PREFIX':
+        return shared_prefix()
+    raise AttributeError(name)
 
 
 def tessary(*args, cwd=None):
@@ -69,7 +108,7 @@ def failed(path):
     return b'An error occured saving to file : \r\n "' + path.encode() + b'"\r\n'
 
 
-def reg_add(key, name, value, kind='REG_SZ', prefix=PREFIX):
+def reg_add(key, name, value, kind='REG_SZ', prefix=None):
     """Writes a registry value. A write that fails is tried twice more (each
     one is noted on stderr): under emulation a reg run has been seen to fail
     once with nothing to show for it. reg reports its errors on stdout."""
@@ -86,8 +125,8 @@ def reg_add(key, name, value, kind='REG_SZ', prefix=PREFIX):
 
 
 def reg_delete(key, name=None):
-    args = ['reg', 'delete', key, '/f'] if name is None else ['reg', 'delete', key, '/v', name, '/f']
-    wine(args)
+    value = [] if name is None else ['/v', name]
+    wine(['reg', 'delete', key] + value + ['/f'])
 
 
 def reg_value(key, name):
@@ -114,7 +153,8 @@ def reg_restore(key, name, saved):
 
 
 class TessaryCase(unittest.TestCase):
-    """A test with a scratch folder of its own on this machine."""
+    """A test with a scratch folder of its own on this machine, and registry
+    values of the shared prefix that it changes put back as they were."""
 
     def setUp(self):
         self._scratch = tempfile.TemporaryDirectory(prefix='tessary-e2e-')
@@ -123,8 +163,26 @@ class TessaryCase(unittest.TestCase):
     def tearDown(self):
         self._scratch.cleanup()
 
+    def keep_value(self, key, name):
+        """Has the value put back as it is now when the test ends."""
+        self.addCleanup(reg_restore, key, name, reg_value(key, name))
+
+    def set_value(self, key, name, value, kind='REG_SZ'):
+        self.keep_value(key, name)
+        reg_add(key, name, value, kind)
+
+    def unset_value(self, key, name):
+        self.keep_value(key, name)
+        reg_delete(key, name)
+
+    def section(self, report, heading):
+        """The bytes from a heading up to the next section's empty line."""
+        start = report.index(heading)
+        end = report.find(b'\r\n\r\n- ', start)
+        return report[start:] if end < 0 else report[start:end + 2]
+
     def report(self, *extra_args):
-        """Writes a report into the scratch folder; returns (process, report bytes)."""
+        """Writes a report into the scratch folder; returns its bytes."""
         path = os.path.join(self.scratch, 'report.txt')
         result = tessary(winpath(path), *extra_args)
         self.assertEqual(result.returncode, 0, result.stderr)

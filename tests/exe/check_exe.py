@@ -10,6 +10,8 @@ import subprocess
 import sys
 import unittest
 
+from pe_imports import import_tables, imported_dlls
+
 EXE = None
 MACHINE = None
 
@@ -63,21 +65,15 @@ class Executable(unittest.TestCase):
         self.assertTrue(characteristics & 0x0020)  # IMAGE_FILE_LARGE_ADDRESS_AWARE
 
     def test_imports_only_system_dlls(self):
-        dump = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', EXE], capture_output=True,
-                              text=True, check=True).stdout
-        dlls = {name.lower() for name in re.findall(r'DLL Name: (\S+)', dump)}
+        dlls = set(imported_dlls(EXE))
         self.assertTrue(dlls)
         self.assertLessEqual(dlls, SYSTEM_DLLS)
 
     def test_takes_winsock_from_the_version_1_1_library(self):
-        dump = subprocess.run(['x86_64-w64-mingw32-objdump', '-p', EXE], capture_output=True,
-                              text=True, check=True).stdout
-        tables = re.split(r'\n\s*DLL Name: ', dump)[1:]
-        winsock = [t for t in tables if t.split(None, 1)[0].lower() == 'wsock32.dll']
+        winsock = [functions for dll, functions in import_tables(EXE) if dll == 'wsock32.dll']
         self.assertEqual(len(winsock), 1)
-        imported = set(re.findall(r'^\s+[0-9a-f]+\s+\d+\s+([A-Za-z_]\w*)', winsock[0], re.M))
         self.assertLessEqual({'WSAStartup', 'WSACleanup', 'gethostbyname', 'gethostname',
-                              'inet_ntoa'}, imported)
+                              'inet_ntoa'}, winsock[0])
 
     def test_carries_the_version_strings(self):
         info = resource(16)

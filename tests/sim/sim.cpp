@@ -1,3 +1,4 @@
+// The simulated machine's answers to every platform and utility library call.
 #include "tests/sim/sim.h"
 
 #include <algorithm>

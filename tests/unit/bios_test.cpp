@@ -1,27 +1,20 @@
-// The system BIOS and video BIOS sections, and their place at the head of
-// the report.
+// The system BIOS and video BIOS sections.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/report_run.h"
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System";
 
-class BiosTest : public testing_support::SimTest {
+class BiosTest : public sim_test::RegistryKeyTest {
  protected:
-  static void SetValue(const std::string& name, const sim::RegistryValue& value) {
-    sim::machine().registry[kKey + "\\" + name] = value;
-  }
-  static void RemoveValue(const std::string& name) {
-    sim::machine().registry.erase(kKey + "\\" + name);
-  }
+  BiosTest() : RegistryKeyTest(kKey) {}
 };
 
 const char kDefault[] =
@@ -88,11 +81,8 @@ TEST_F(BiosTest, EachFailedLookupGivesNotAvailableWithoutAPoint) {
 
 TEST_F(BiosTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
   CaptureReport(tessary::ReportBios);
-  std::vector<sim::DWORD> cells;
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 1024, 1024, 1024, 1024}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(),
+            (std::vector<sim::DWORD>{1024, 1024, 1024, 1024, 1024}));
 
   // A library that shrinks the cell to each value's size: 11 bytes after
   // "DELL   - 7", 9 after "03/15/05"; the identifier and the video version
@@ -103,49 +93,19 @@ TEST_F(BiosTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
             "\r\n- System Bios : \r\n\t Bios Version : DELL   - 7 \r\n\t Bios Date : 03/15/05 \r\n"
             "\t Identifier : N/A \r\n\r\n- Video Bios : \r\n"
             "\t Bios Version : N/A \r\n\t Bios Date : 09/22/03 \r\n");
-  cells.clear();
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 11, 9, 9, 9}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 11, 9, 9, 9}));
 }
 
 TEST_F(BiosTest, ValueTextsAsTheBufferHoldsThem) {
-  // Up to the first zero byte; the longest text the buffer can hold makes a
-  // line longer than the line buffer, which is written whole.
-  const std::string longest(1023, 'V');
+  // Up to the first zero byte. (The longest text the buffer holds is in the
+  // writer's table of lines longer than their buffer.)
   SetValue("SystemBiosVersion", sim::RegistryValue::String(std::string("ABC\0DEF", 7)));
   SetValue("SystemBiosDate", sim::RegistryValue::String(""));
-  SetValue("VideoBiosVersion", sim::RegistryValue::String(longest));
   SetValue("VideoBiosDate", sim::RegistryValue::String("100%s %d"));
   EXPECT_EQ(CaptureReport(tessary::ReportBios),
             "\r\n- System Bios : \r\n\t Bios Version : ABC \r\n\t Bios Date :  \r\n"
             "\t Identifier : AT/AT COMPATIBLE \r\n\r\n- Video Bios : \r\n"
-            "\t Bios Version : " +
-                longest + " \r\n\t Bios Date : 100%s %d \r\n");
-}
-
-TEST_F(BiosTest, TheReportOpensWithTheBiosAndThenTheSystemGroup) {
-  const std::string report = testing_support::SavedReport();
-  const std::string head = std::string(kDefault) +
-                           "\r\n"
-                           "- Os Version : \r\n"
-                           "\t Windows XP 5.1 (Build 2600) Service Pack 2\r\n"
-                           "\t (DBCS) User.Exe Version : False\r\n"
-                           "\t Debugging User.Exe Version : False\r\n"
-                           "\r\n"
-                           "- Processor : \r\n"
-                           "\t Quantity : 1 \r\n"
-                           "\t Processor Type : GenuineIntel \r\n"
-                           "\t Processor Name : Intel(R) Pentium(R) 4 CPU 2.80GHz \r\n"
-                           "\t Identifier : x86 Family 15 Model 2 Stepping 9 \r\n"
-                           "\t Speed : 2793Mhz \r\n"
-                           "\t Level : 586 \r\n"
-                           "\t Granularity : 64K \r\n"
-                           "\t Revision : 521 \r\n"
-                           "\t High-End Processor : True\r\n"
-                           "\r\n";
-  EXPECT_EQ(report.substr(0, head.size()), head);
+            "\t Bios Version : NVIDIA GeForce FX 5200 \r\n\t Bios Date : 100%s %d \r\n");
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class DisplayMouseTest : public testing_support::SimTest {};
+class DisplayMouseTest : public sim_test::SimTest {};
 
 TEST_F(DisplayMouseTest, TheDefaultMachine) {
   EXPECT_EQ(CaptureReport(tessary::ReportDisplay),
@@ -56,50 +56,6 @@ TEST_F(DisplayMouseTest, NegativeAndWidestMetrics) {
             "- Mouse Metrics : \r\n"
             "\t Double Click Square : -4 X -2147483648 \r\n"
             "\t Begin Drag Square : -2147483648 X -2147483648 \r\n");
-}
-
-TEST_F(DisplayMouseTest, EachVerdictLeavesItsLineOpenForOtherValues) {
-  struct Case {
-    int present;
-    int swapped;
-    int wheel;
-    const char* lines;
-  };
-  const Case cases[] = {
-      {0, 1, 0,
-       "\t Mouse Present : False \r\n"
-       "\t Number Of Mouse Buttons: 3 \r\n"
-       "\t Mouse Buttons Swapped : True \r\n"
-       "\t Mouse Wheel Present : False \r\n"
-       "\r\n"},
-      {2, 0, 1,
-       "\t Mouse Present : \t Number Of Mouse Buttons: 3 \r\n"
-       "\t Mouse Buttons Swapped : False \r\n"
-       "\t Mouse Wheel Present : True \r\n"
-       "\r\n"},
-      {1, -1, 1,
-       "\t Mouse Present : True \r\n"
-       "\t Number Of Mouse Buttons: 3 \r\n"
-       "\t Mouse Buttons Swapped : \t Mouse Wheel Present : True \r\n"
-       "\r\n"},
-      // The section's own empty line closes the wheel's open line.
-      {1, 0, 2,
-       "\t Mouse Present : True \r\n"
-       "\t Number Of Mouse Buttons: 3 \r\n"
-       "\t Mouse Buttons Swapped : False \r\n"
-       "\t Mouse Wheel Present : \r\n"},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_MOUSEPRESENT] = c.present;
-    sim::machine().metrics[SM_SWAPBUTTON] = c.swapped;
-    sim::machine().metrics[SM_MOUSEWHEELPRESENT] = c.wheel;
-    EXPECT_EQ(CaptureReport(tessary::ReportMouse), std::string("- Mouse Information : \r\n") +
-                                                       c.lines +
-                                                       "- Mouse Metrics : \r\n"
-                                                       "\t Double Click Square : 4 X 4 \r\n"
-                                                       "\t Begin Drag Square : 4 X 4 \r\n")
-        << c.present << " " << c.swapped << " " << c.wheel;
-  }
 }
 
 }  // namespace

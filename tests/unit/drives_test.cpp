@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "app/report_run.h"
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 constexpr std::uint64_t kGiB = 1073741824;
 
@@ -37,15 +36,27 @@ void SetDataVolume(sim::Drive& drive) {
   drive.space.available = 2684354560ULL;
 }
 
-const char kDataVolumeLines[] =
+// Drive C as a fixed disk holding the DATA volume.
+sim::Drive& FixedDataDriveC() {
+  sim::Drive& drive = DriveAt('C');
+  drive.type = DRIVE_FIXED;
+  SetDataVolume(drive);
+  return drive;
+}
+
+const std::string kFixedDriveC = "\r\nDrive C:/ (Fixed Disk) :\r\n";
+
+// The DATA volume's lines up to its flags, and with them.
+const std::string kDataVolumeHead =
     "\t Volume Name: DATA\r\n"
     "\t File System: FAT32\r\n"
     "\t Serial Number : 3F2E-1D0C \r\n"
     "\t Max File Name Length: 255\r\n"
     "\r\n"
-    "\t Volume Flags:\r\n"
-    "\t\t File Case Is Preserved.\r\n"
-    "\t\t Supports Unicode In Filenames.\r\n";
+    "\t Volume Flags:\r\n";
+const std::string kDataVolumeLines = kDataVolumeHead +
+                                     "\t\t File Case Is Preserved.\r\n"
+                                     "\t\t Supports Unicode In Filenames.\r\n";
 
 const char kDataSpaceLines[] =
     "\t Bytes Total 10.00 GB / 10240 MB\r\n"
@@ -53,7 +64,7 @@ const char kDataSpaceLines[] =
     "\t Bytes Free 2.50 GB / 2560 MB\r\n"
     "\t Bytes Quota 2.50 GB / 2560 MB\r\n";
 
-class DrivesTest : public testing_support::SimTest {
+class DrivesTest : public sim_test::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
@@ -64,8 +75,7 @@ class DrivesTest : public testing_support::SimTest {
 TEST_F(DrivesTest, AFixedDiskAndACdRomDriveAsAWholeSection) {
   sim::Reset();  // the default machine: A: removable, C: fixed, D: CD-ROM
   DriveAt('A').type = DRIVE_NO_ROOT_DIR;
-  EXPECT_EQ(CaptureReport(tessary::ReportStorageGroup),
-            "\r\n"
+  EXPECT_EQ(CaptureReport(tessary::ReportDrives),
             "\r\nDrive C:/ (Fixed Disk) :\r\n"
             "\t Volume Name: SYSTEM\r\n"
             "\t File System: NTFS\r\n"
@@ -190,20 +200,14 @@ TEST_F(DrivesTest, VolumeNamesSerialNumbersAndNameLengths) {
        "\t Max File Name Length: 0\r\n"},
   };
   for (const Case& c : cases) {
-    sim::Drive& drive = DriveAt('C');
-    drive.type = DRIVE_FIXED;
-    drive.volume.name = c.name;
-    drive.volume.fileSystem = c.fileSystem;
-    drive.volume.serialNumber = c.serial;
-    drive.volume.maximumComponentLength = c.maximumLength;
-    drive.volume.flags = 0;
-    drive.space.answers = false;
+    sim::Volume& volume = FixedDataDriveC().volume;
+    volume.name = c.name;
+    volume.fileSystem = c.fileSystem;
+    volume.serialNumber = c.serial;
+    volume.maximumComponentLength = c.maximumLength;
+    volume.flags = 0;
     EXPECT_EQ(CaptureReport(tessary::ReportDrives),
-              std::string("\r\nDrive C:/ (Fixed Disk) :\r\n") + c.lines +
-                  "\r\n"
-                  "\t Volume Flags:\r\n"
-                  "\r\n"
-                  "Disk Free Space Error\r\n")
+              kFixedDriveC + c.lines + "\r\n\t Volume Flags:\r\n\r\n" + kDataSpaceLines)
         << c.serial;
   }
 }
@@ -237,18 +241,9 @@ TEST_F(DrivesTest, VolumeFlagsInTheirOrder) {
       {0xFFFF7FE0, ""},
   };
   for (const Case& c : cases) {
-    sim::Drive& drive = DriveAt('C');
-    drive.type = DRIVE_FIXED;
-    SetDataVolume(drive);
-    drive.volume.flags = c.flags;
-    EXPECT_EQ(CaptureReport(tessary::ReportDrives), std::string("\r\nDrive C:/ (Fixed Disk) :\r\n"
-                                                                "\t Volume Name: DATA\r\n"
-                                                                "\t File System: FAT32\r\n"
-                                                                "\t Serial Number : 3F2E-1D0C \r\n"
-                                                                "\t Max File Name Length: 255\r\n"
-                                                                "\r\n"
-                                                                "\t Volume Flags:\r\n") +
-                                                        c.lines + "\r\n" + kDataSpaceLines)
+    FixedDataDriveC().volume.flags = c.flags;
+    EXPECT_EQ(CaptureReport(tessary::ReportDrives),
+              kFixedDriveC + kDataVolumeHead + c.lines + "\r\n" + kDataSpaceLines)
         << std::hex << c.flags;
   }
 }
@@ -322,32 +317,14 @@ TEST_F(DrivesTest, SpaceFiguresInGigabytesAndMegabytes) {
        "\t Bytes Quota 0.00 GB / 0 MB\r\n"},
   };
   for (const Case& c : cases) {
-    sim::Drive& drive = DriveAt('C');
-    drive.type = DRIVE_FIXED;
-    drive.volume.answers = false;
-    drive.space.available = c.available;
-    drive.space.total = c.total;
-    drive.space.free = c.free;
-    EXPECT_EQ(CaptureReport(tessary::ReportDrives), std::string("\r\nDrive C:/ (Fixed Disk) :\r\n"
-                                                                "Volume Information Error\r\n"
-                                                                "\r\n") +
-                                                        c.lines)
+    sim::Space& space = FixedDataDriveC().space;
+    space.available = c.available;
+    space.total = c.total;
+    space.free = c.free;
+    EXPECT_EQ(CaptureReport(tessary::ReportDrives),
+              kFixedDriveC + kDataVolumeLines + "\r\n" + c.lines)
         << c.total;
   }
-}
-
-TEST_F(DrivesTest, TheRunAsksForFailuresInsteadOfDialogs) {
-  sim::Reset();
-  const std::string report = testing_support::SavedReport();
-  EXPECT_EQ(sim::calls().errorModes,
-            std::vector<win32::UINT>{SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX});
-  // The storage group: an empty line, then the blocks.
-  EXPECT_NE(report.find(" Seconds \r\n"
-                        "\r\n"
-                        "\r\nDrive A:/ (Removable Disk) :\r\n"
-                        "\r\nDrive C:/ (Fixed Disk) :\r\n"),
-            std::string::npos)
-      << report;
 }
 
 }  // namespace

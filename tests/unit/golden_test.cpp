@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/report_run.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::ReadFile;
+using sim_test::ReadFile;
 
 // Every query fails or answers what no healthy machine would: the failure
 // texts, the silent cases and the verdict lines left open all show.
@@ -66,12 +66,11 @@ struct Golden {
   std::function<void()> machine;
 };
 
-class GoldenReportTest : public testing_support::SimTest,
-                         public ::testing::WithParamInterface<Golden> {};
+class GoldenReportTest : public sim_test::SimTest, public ::testing::WithParamInterface<Golden> {};
 
 TEST_P(GoldenReportTest, MatchesTheCheckedInReport) {
   GetParam().machine();
-  const std::string report = testing_support::SavedReport();
+  const std::string report = sim_test::SavedReport();
   const std::string expected = ReadFile(std::string(TESSARY_GOLDEN_DIR) + "/" + GetParam().file);
   ASSERT_FALSE(expected.empty()) << GetParam().file;
   EXPECT_EQ(report, expected);

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class HostsTest : public testing_support::SimTest {};
+class HostsTest : public sim_test::SimTest {};
 
 // The default machine's local host block.
 const std::string kLocalHostBlock =
@@ -137,18 +137,6 @@ TEST_F(HostsTest, AnAddressThatIsNotFourBytesLongShowsNotAvailable) {
                                                        "\t\t (# 1) N/A.\r\n")
         << c.length;
   }
-}
-
-TEST_F(HostsTest, AHeadingLongerThanTheLineBufferIsWrittenWhole) {
-  const std::string name(2000, 'x');
-  sim::machine().hosts["localhost"].name = name;
-  EXPECT_EQ(CaptureReport(tessary::ReportHosts), "\r\n-Local Host " + name +
-                                                     " Info :\r\n"
-                                                     "\t Address List\r\n"
-                                                     "\t\t (# 0) 127.0.0.1\r\n"
-                                                     "\r\n-Local Machine workstation01 Info :\r\n"
-                                                     "\t Address List\r\n"
-                                                     "\t\t (# 0) 192.168.1.20\r\n");
 }
 
 TEST_F(HostsTest, NamesAreShownAsTheEntryGivesThem) {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class MemoryTest : public testing_support::SimTest {};
+class MemoryTest : public sim_test::SimTest {};
 
 TEST_F(MemoryTest, TotalUsedAndFreeInKilobytesAndMegabytes) {
   struct Case {

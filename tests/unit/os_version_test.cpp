@@ -1,15 +1,16 @@
-// The operating-system version section: the name table, the printed numbers
-// and the two verdict lines.
+// The operating-system version section: the name table and the printed
+// numbers (its two verdict lines are in the writer's table of verdict lines).
 #include <string>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "sections/system/os_version.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class OSVersionTest : public testing_support::SimTest {
+class OSVersionTest : public sim_test::SimTest {
  protected:
   // A record and the packed value of GetVersion (major in the lowest byte,
   // minor in the second).
@@ -39,6 +40,7 @@ struct VersionCase {
 
 TEST_F(OSVersionTest, NamesEverySystemOfTheTable) {
   const std::string longPack(127, 'S');
+  const std::string unterminatedPack = std::string(128, 'S') + "BEYOND";
   const VersionCase cases[] = {
       // Platform 1 is named by its minor version alone; the upper half of its
       // build number holds version numbers that are never printed.
@@ -65,6 +67,11 @@ TEST_F(OSVersionTest, NamesEverySystemOfTheTable) {
       // The longest name: 162 characters.
       {2, 5, 0, 0x0000FFFF, 0xFFFFFFFF, longPack.c_str(),
        "\t Windows 2000 255.255 (Build 65535) " + longPack + "\r\n"},
+      // A service-pack text that runs to the field's last byte, without a
+      // terminator: the 127 characters a terminated text holds, and nothing
+      // behind the record.
+      {2, 5, 1, 0x0A280105, 2600, unterminatedPack.c_str(),
+       "\t Windows XP 5.1 (Build 2600) " + longPack + "\r\n"},
   };
   for (const VersionCase& c : cases) {
     sim::Reset();
@@ -99,32 +106,6 @@ TEST_F(OSVersionTest, AnUnknownSystemGetsTheEmptyName) {
   EXPECT_EQ(CaptureReport(tessary::ReportOSVersion), Section("\t \r\n"));
 }
 
-TEST_F(OSVersionTest, VerdictLinesForZeroOneAndOtherValues) {
-  struct Case {
-    int dbcs, debug;
-    const char* tail;
-  };
-  const Case cases[] = {
-      {0, 0, "\t (DBCS) User.Exe Version : False\r\n\t Debugging User.Exe Version : False\r\n"},
-      {1, 0, "\t (DBCS) User.Exe Version : True\r\n\t Debugging User.Exe Version : False\r\n"},
-      {0, 1, "\t (DBCS) User.Exe Version : False\r\n\t Debugging User.Exe Version : True\r\n"},
-      {1, 1, "\t (DBCS) User.Exe Version : True\r\n\t Debugging User.Exe Version : True\r\n"},
-      // Any other value leaves the label's line open.
-      {2, 0, "\t (DBCS) User.Exe Version : \t Debugging User.Exe Version : False\r\n"},
-      {1, -1, "\t (DBCS) User.Exe Version : True\r\n\t Debugging User.Exe Version : "},
-      {-1, 7, "\t (DBCS) User.Exe Version : \t Debugging User.Exe Version : "},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_DBCSENABLED] = c.dbcs;
-    sim::machine().metrics[SM_DEBUG] = c.debug;
-    EXPECT_EQ(CaptureReport(tessary::ReportOSVersion),
-              std::string("- Os Version : \r\n"
-                          "\t Windows XP 5.1 (Build 2600) Service Pack 2\r\n") +
-                  c.tail)
-        << c.dbcs << " " << c.debug;
-  }
-}
-
 TEST_F(OSVersionTest, EveryNameIsANewZeroFilledText) {
   char* first = tessary::GetOSVersionName();
   char* second = tessary::GetOSVersionName();
@@ -136,19 +117,6 @@ TEST_F(OSVersionTest, EveryNameIsANewZeroFilledText) {
   sim::machine().versionExFails = true;
   char* empty = tessary::GetOSVersionName();
   EXPECT_EQ(std::string(empty, empty + 257), std::string(257, '\0'));
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(OSVersionTest, AServicePackThatFillsItsWholeFieldIsCutAtTheFieldsEnd) {
-  // A record whose service-pack text runs to the field's last byte, without
-  // a terminator: the name shows the 127 characters a terminated text holds,
-  // and nothing behind the record.
-  SetVersion(2, 5, 1, 0x0A280105, 2600, std::string(128, 'S') + "BEYOND");
-  EXPECT_EQ(CaptureReport(tessary::ReportOSVersion),
-            Section("\t Windows XP 5.1 (Build 2600) " + std::string(127, 'S') + "\r\n"));
 }
 
 }  // namespace

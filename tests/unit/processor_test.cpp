@@ -1,25 +1,20 @@
-// The processor section: the first processor's registry values, the system's
-// figures and the reversed High-End verdict.
+// The processor section: the first processor's registry values and the
+// system's figures (its High-End verdict is in the writer's table of verdicts).
 #include <string>
 #include <vector>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
 const std::string kKey = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
-class ProcessorTest : public testing_support::SimTest {
+class ProcessorTest : public sim_test::RegistryKeyTest {
  protected:
-  static void SetValue(const std::string& name, const sim::RegistryValue& value) {
-    sim::machine().registry[kKey + "\\" + name] = value;
-  }
-  static void RemoveValue(const std::string& name) {
-    sim::machine().registry.erase(kKey + "\\" + name);
-  }
+  ProcessorTest() : RegistryKeyTest(kKey) {}
 };
 
 const char kHeading[] = "- Processor : \r\n\t Quantity : 1 \r\n";
@@ -132,34 +127,10 @@ TEST_F(ProcessorTest, SystemFigures) {
   }
 }
 
-TEST_F(ProcessorTest, HighEndVerdictIsReversed) {
-  struct Case {
-    int slow;
-    const char* tail;
-  };
-  const Case cases[] = {
-      {0, "\t High-End Processor : True\r\n"},
-      {1, "\t High-End Processor : False\r\n"},
-      {2, "\t High-End Processor : "},
-      {-1, "\t High-End Processor : "},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_SLOWMACHINE] = c.slow;
-    const std::string section = CaptureReport(tessary::ReportProcessor);
-    const std::string expected = std::string("\t Revision : 521 \r\n") + c.tail;
-    ASSERT_GE(section.size(), expected.size());
-    EXPECT_EQ(section.substr(section.size() - expected.size()), expected) << c.slow;
-  }
-}
-
 TEST_F(ProcessorTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
   // A library that leaves the cell alone: all three reads see 1024.
   CaptureReport(tessary::ReportProcessor);
-  std::vector<sim::DWORD> cells;
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 1024, 1024}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 1024, 1024}));
 
   // A library that shrinks the cell to each value's size: the second read
   // gets the 13 bytes of "GenuineIntel", too few for the name, and the third
@@ -170,11 +141,7 @@ TEST_F(ProcessorTest, EveryReadReceivesTheOneLengthCellAsTheLastLeftIt) {
                                                          "\t Processor Name : N/A. \r\n"
                                                          "\t Identifier : N/A. \r\n" +
                                                          kSpeed + kFigures);
-  cells.clear();
-  for (const auto& read : sim::calls().registryReads) {
-    cells.push_back(read.lengthCell);
-  }
-  EXPECT_EQ(cells, (std::vector<sim::DWORD>{1024, 13, 13}));
+  EXPECT_EQ(sim_test::LengthCellsOfTheReads(), (std::vector<sim::DWORD>{1024, 13, 13}));
 }
 
 TEST_F(ProcessorTest, AFailedLookupNeverShowsAnEarlierValue) {

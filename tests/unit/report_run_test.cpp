@@ -1,19 +1,21 @@
-// The report run: usage, the report file and the outcome on the console.
+// The report run: usage, the report's order, the report file and the outcome
+// on the console.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/report_run.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureConsole;
-using testing_support::FileExists;
-using testing_support::ReadFile;
-using testing_support::ScratchPath;
-using testing_support::WriteFile;
+using sim_test::CaptureConsole;
+using sim_test::FileExists;
+using sim_test::ReadFile;
+using sim_test::ScratchPath;
+using sim_test::WriteFile;
 
-class ReportRunTest : public testing_support::SimTest {};
+class ReportRunTest : public sim_test::SimTest {};
 
 TEST_F(ReportRunTest, UsageText) {
   EXPECT_EQ(CaptureConsole(tessary::PrintUsage),
@@ -23,6 +25,52 @@ TEST_F(ReportRunTest, UsageText) {
             " Tessary.Exe [Output]\n"
             "---------------------------------------------\n"
             "  [Output] : Destination. File name to be written to.\n");
+}
+
+// The report's order: the BIOS sections, then the five groups, each section
+// after the empty line its group writes before it. The whole bytes are the
+// golden reports'; this is where each section's place is named. The run also
+// asks the system for failures instead of dialogs before any section runs.
+TEST_F(ReportRunTest, SaveReportWritesTheSectionsInTheReportOrder) {
+  struct Section {
+    const char* calledBy;
+    const char* function;
+    const char* opening;  // the end of the line before, the empty line, the heading
+  };
+  const Section sections[] = {
+      {"SaveReport", "ReportBios", "\r\n- System Bios : \r\n"},
+      {"ReportSystemGroup", "ReportOSVersion", "\r\n\r\n- Os Version : \r\n"},
+      {"ReportSystemGroup", "ReportProcessor", "\r\n\r\n- Processor : \r\n"},
+      {"ReportSystemGroup", "ReportWindowsNetwork", "\r\n\r\n- Windows Network : \r\n"},
+      {"ReportSystemGroup", "ReportMemory", "\r\n\r\n- Memory Information :\r\n"},
+      {"ReportNetworkGroup", "ReportWinsock", "\r\n\r\n- Winsock Information : \r\n"},
+      {"ReportNetworkGroup", "ReportHosts", "\r\n\r\n\r\n-Local Host WORKSTATION01 Info :\r\n"},
+      {"ReportEnvironmentGroup", "ReportBootType", "\r\n\r\n- Boot Type : \r\n"},
+      {"ReportEnvironmentGroup", "ReportCommandAndDirectories", "\r\n\r\n- Command :\r\n"},
+      {"ReportEnvironmentGroup", "ReportUpTime", "\r\n\r\n- Windows Up-Time : \r\n"},
+      {"ReportStorageGroup", "ReportDrives", "\r\n\r\n\r\nDrive A:/ (Removable Disk) :\r\n"},
+      {"ReportDisplayGroup", "ReportDisplay", "\r\n\r\n- Display Information : \r\n"},
+      {"ReportDisplayGroup", "ReportMouse", "\r\n\r\n- Mouse Information : \r\n"},
+  };
+  const std::string report = sim_test::SavedReport();
+  EXPECT_EQ(report.find(sections[0].opening), 0u);  // the report's first line is empty
+  std::size_t from = 0;
+  for (const Section& section : sections) {
+    const std::size_t at = report.find(section.opening, from);
+    ASSERT_NE(at, std::string::npos)
+        << section.calledBy << " " << section.function << " after " << from << "\n"
+        << report;
+    from = at + 1;
+  }
+  // The mouse metrics end the report.
+  const std::string last = "\t Begin Drag Square : 4 X 4 \r\n";
+  EXPECT_EQ(report.substr(report.size() - last.size()), last);
+
+  EXPECT_EQ(sim::calls().errorModes,
+            std::vector<win32::UINT>{SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX});
+  // The two Winsock sections each start and release Winsock for themselves.
+  EXPECT_EQ(sim::calls().startups, (std::vector<win32::WORD>{0x0101, 0x0101}));
+  EXPECT_EQ(sim::calls().cleanups, 2);
 }
 
 TEST_F(ReportRunTest, SavesTheReportAndSaysSo) {

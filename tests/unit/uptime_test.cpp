@@ -2,13 +2,13 @@
 #include <string>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class UpTimeTest : public testing_support::SimTest {};
+class UpTimeTest : public sim_test::SimTest {};
 
 TEST_F(UpTimeTest, SplitsTheTickCountIntoDaysHoursMinutesAndSeconds) {
   struct Case {

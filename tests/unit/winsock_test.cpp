@@ -3,25 +3,51 @@
 #include <vector>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class WinsockTest : public testing_support::SimTest {};
+class WinsockTest : public sim_test::SimTest {};
 
-TEST_F(WinsockTest, ASuccessfulStartGivesTheFiveDetailLinesAndTheClosingLine) {
-  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
-            "- Winsock Information : \r\n"
-            "\t Winsock Version : 1.1 \r\n"
-            "\t Winsock HIGH Version : 2.2 \r\n"
-            "\t Winsock Description : WinSock 2.0 \r\n"
-            "\t Max Sockets : 32767 \r\n"
-            "\t Max UDP Datagram Size : 65467 \r\n"
-            "\t Winsock Installed ( No Errors ) \r\n");
-  EXPECT_EQ(sim::calls().startups, std::vector<win32::WORD>{0x0101});
-  EXPECT_EQ(sim::calls().cleanups, 1);
+// Winsock is started for version 1.1 and released once, whatever the start
+// or the release says.
+TEST_F(WinsockTest, StartAndRelease) {
+  const std::string started =
+      "- Winsock Information : \r\n"
+      "\t Winsock Version : 1.1 \r\n"
+      "\t Winsock HIGH Version : 2.2 \r\n"
+      "\t Winsock Description : WinSock 2.0 \r\n"
+      "\t Max Sockets : 32767 \r\n"
+      "\t Max UDP Datagram Size : 65467 \r\n"
+      "\t Winsock Installed ( No Errors ) \r\n";
+  // A failed start gives exactly two lines.
+  const std::string failed =
+      "- Winsock Information : \r\n"
+      "\t Winsock Version Out Of Date Or Error\r\n";
+  struct Case {
+    const char* what;
+    int startupResult;
+    int cleanupResult;
+    std::string section;
+  };
+  const Case cases[] = {
+      {"a successful start", 0, 0, started},
+      {"a failed release changes nothing", 0, SOCKET_ERROR, started},
+      {"version not supported", 10092, 0, failed},
+      {"not ready", 10091, 0, failed},
+      {"-1", -1, 0, failed},
+      {"1", 1, 0, failed},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    sim::machine().startupResult = c.startupResult;
+    sim::machine().cleanupResult = c.cleanupResult;
+    EXPECT_EQ(CaptureReport(tessary::ReportWinsock), c.section) << c.what;
+    EXPECT_EQ(sim::calls().startups, std::vector<win32::WORD>{0x0101}) << c.what;
+    EXPECT_EQ(sim::calls().cleanups, 1) << c.what;
+  }
 }
 
 TEST_F(WinsockTest, VersionWordsShowTheLowByteBeforeThePoint) {
@@ -78,6 +104,14 @@ TEST_F(WinsockTest, DescriptionAndLimitsAsGiven) {
            " \r\n"
            "\t Max Sockets : 65535 \r\n"
            "\t Max UDP Datagram Size : 65535 \r\n"},
+      // An implementation that fills all 257 bytes of szDescription and
+      // leaves no terminator: the 256 characters the field can hold as text,
+      // and nothing of the fields behind it.
+      {std::string(257, 'd') + "BEYOND", 32767, 65467,
+       "\t Winsock Description : " + longest +
+           " \r\n"
+           "\t Max Sockets : 32767 \r\n"
+           "\t Max UDP Datagram Size : 65467 \r\n"},
       // Text that reads like a format is shown as it is.
       {"Wine %s %d 100%", 32768, 1,
        "\t Winsock Description : Wine %s %d 100% \r\n"
@@ -95,54 +129,6 @@ TEST_F(WinsockTest, DescriptionAndLimitsAsGiven) {
                   c.lines + "\t Winsock Installed ( No Errors ) \r\n")
         << c.description;
   }
-}
-
-TEST_F(WinsockTest, AFailedStartGivesExactlyTwoLinesAndIsStillReleased) {
-  for (const int result : {10092 /* version not supported */, 10091 /* not ready */, -1, 1}) {
-    sim::Reset();
-    sim::machine().startupResult = result;
-    EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
-              "- Winsock Information : \r\n"
-              "\t Winsock Version Out Of Date Or Error\r\n")
-        << result;
-    EXPECT_EQ(sim::calls().startups, std::vector<win32::WORD>{0x0101});
-    EXPECT_EQ(sim::calls().cleanups, 1);
-  }
-}
-
-TEST_F(WinsockTest, AFailedReleaseChangesNothing) {
-  sim::machine().cleanupResult = SOCKET_ERROR;
-  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
-            "- Winsock Information : \r\n"
-            "\t Winsock Version : 1.1 \r\n"
-            "\t Winsock HIGH Version : 2.2 \r\n"
-            "\t Winsock Description : WinSock 2.0 \r\n"
-            "\t Max Sockets : 32767 \r\n"
-            "\t Max UDP Datagram Size : 65467 \r\n"
-            "\t Winsock Installed ( No Errors ) \r\n");
-  EXPECT_EQ(sim::calls().cleanups, 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(WinsockTest, ADescriptionThatFillsItsWholeFieldIsCutAtTheFieldsEnd) {
-  // An implementation that fills all 257 bytes of szDescription and leaves
-  // no terminator: the line shows the 256 characters the field can hold as
-  // text, and nothing of the fields behind it.
-  sim::machine().wsDescription = std::string(257, 'd') + "BEYOND";
-  sim::machine().wsSystemStatus = "Running";
-  EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
-            "- Winsock Information : \r\n"
-            "\t Winsock Version : 1.1 \r\n"
-            "\t Winsock HIGH Version : 2.2 \r\n"
-            "\t Winsock Description : " +
-                std::string(256, 'd') +
-                " \r\n"
-                "\t Max Sockets : 32767 \r\n"
-                "\t Max UDP Datagram Size : 65467 \r\n"
-                "\t Winsock Installed ( No Errors ) \r\n");
 }
 
 }  // namespace

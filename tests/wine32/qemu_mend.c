@@ -1,5 +1,5 @@
 /* Preloaded into the 32-bit Wine processes that qemu-user runs on an x86_64
- * machine which cannot execute 32-bit code itself. It mends two ways in which
+ * machine which cannot execute 32-bit code itself. It mends three ways in which
  * qemu 7.2 differs from the kernel that Wine relies on.
  *
  * 1. qemu treats MAP_FIXED_NOREPLACE as a hint: when the address asked for is
@@ -24,7 +24,9 @@
  *    32-bit process.
  *
  * Built for i386 it does that; built for x86_64 it is an empty twin, so that
- * one LD_PRELOAD path with $LIB in it serves the 64-bit Wine processes too. */
+ * one LD_PRELOAD path with $LIB in it serves the 64-bit Wine processes too.
+ * The win32 preset builds both (CMakeLists.txt); scripts/wine32-run preloads
+ * them. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>

@@ -1,4 +1,5 @@
-#include "report/report.h"
+// The report writer: ReportFile, WriteReport, WriteLine, WriteVerdict and the text helpers.
+#include "report/writer.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -1,11 +1,28 @@
-#include "tests/unit/capture.h"
+// What the program writes into the report and onto the console, captured for the tests.
+#include "tests/unit/sim_test.h"
 
 #include <cstdio>
 
 #include "app/report_run.h"
-#include "report/report.h"
+#include "report/writer.h"
 
-namespace testing_support {
+namespace sim_test {
+
+void RegistryKeyTest::SetValue(const std::string& name, const sim::RegistryValue& value) const {
+  sim::machine().registry[key_ + "\\" + name] = value;
+}
+
+void RegistryKeyTest::RemoveValue(const std::string& name) const {
+  sim::machine().registry.erase(key_ + "\\" + name);
+}
+
+std::vector<sim::DWORD> LengthCellsOfTheReads() {
+  std::vector<sim::DWORD> cells;
+  for (const auto& read : sim::calls().registryReads) {
+    cells.push_back(read.lengthCell);
+  }
+  return cells;
+}
 
 std::string CaptureReport(const std::function<void()>& body) {
   const std::string path = ScratchPath("tessary-capture.tmp");
@@ -93,4 +110,4 @@ void WriteFile(const std::string& path, const std::string& content) {
   std::fclose(file);
 }
 
-}  // namespace testing_support
+}  // namespace sim_test

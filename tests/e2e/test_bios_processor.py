@@ -1,59 +1,21 @@
-"""The BIOS, operating-system and processor sections of the real exe under Wine.
+"""The BIOS and processor sections of the real exe under Wine, from values the
+tests write into Wine's registry.
 
-Wine reports itself as the Windows version named by HKCU\\Software\\Wine
-"Version", read when a process starts. Its HKLM\\HARDWARE key is volatile:
-wineboot builds it anew (processor values from CPUID, no BIOS version or date
-values) each time the Wine server starts, and it is gone when the server
-ends. Values written there therefore only last while a server runs: these
-tests keep one running with an idle Wine process of their own, which also
-spares every Wine start of the module the server's start-up.
+Wine's HKLM\\HARDWARE key is volatile: wineboot builds it anew (processor
+values from CPUID, no BIOS version or date values) each time the Wine server
+starts, and it is gone when the server ends. Values written there therefore
+only last while the shared prefix's server runs, which the tests keep running
+(tests/e2e/wine.py); should it have been started anew between the writing and
+the report, a test writes once more.
 """
 import os
 import re
 import unittest
 
-from wine import MACHINE, TessaryCase, reg_add, reg_delete, reg_restore, reg_value
+from wine import MACHINE, TessaryCase, reg_add, reg_delete, reg_value
 
-WINE_KEY = r'HKCU\Software\Wine'
 SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
 CPU_KEY = SYSTEM_KEY + r'\CentralProcessor\0'
-
-
-def os_section(name_line):
-    """The OS section's bytes as a pattern; Wine's two flags may read either way."""
-    return re.compile(
-        rb'\r\n- Os Version : \r\n'
-        + re.escape(b'\t ' + name_line + b'\r\n')
-        + rb'\t \(DBCS\) User\.Exe Version : (?:False|True)\r\n'
-        rb'\t Debugging User\.Exe Version : (?:False|True)\r\n'
-        rb'\r\n- Processor : \r\n')
-
-
-class OSVersion(TessaryCase):
-
-    def setUp(self):
-        super().setUp()
-        self.saved = reg_value(WINE_KEY, 'Version')
-        self.addCleanup(reg_restore, WINE_KEY, 'Version', self.saved)
-
-    def test_the_os_section_names_the_version_wine_reports(self):
-        cases = [
-            ('win95', b'Windows 95 4.0 (Build 950) '),
-            ('win98', b'Windows 98 4.10 (Build 2222)  A '),
-            ('winme', b'Windows ME 4.90 (Build 3000)  '),
-            ('nt351', b'Windows NT 3.51 (Build 1057) Service Pack 5'),
-            ('nt40', b'Windows NT 4.0 (Build 1381) Service Pack 6a'),
-            ('win2k', b'Windows 2000 5.0 (Build 2195) Service Pack 4'),
-            ('winxp', b'Windows XP 5.1 (Build 2600) Service Pack 3'),
-            ('win2003', b'Windows .NET 5.2 (Build 3790) Service Pack 2'),
-            # Versions after 5.2 have no name: the line is the tab and the blank.
-            ('win7', b''),
-            ('win10', b''),
-        ]
-        for version, name_line in cases:
-            with self.subTest(version=version):
-                reg_add(WINE_KEY, 'Version', version)
-                self.assertRegex(self.report(), os_section(name_line))
 
 
 class RegistrySections(TessaryCase):
@@ -73,12 +35,8 @@ class RegistrySections(TessaryCase):
 
     def setUp(self):
         super().setUp()
-        self.saved = [(key, name, reg_value(key, name)) for key, name, _, _ in self.VALUES]
-        self.addCleanup(self.restore)
-
-    def restore(self):
-        for key, name, saved in self.saved:
-            reg_restore(key, name, saved)
+        for key, name, _, _ in self.VALUES:
+            self.keep_value(key, name)
 
     def write_values(self):
         for key, name, kind, data in self.VALUES:

@@ -1,7 +1,7 @@
 // The report writer: the one output stream of a run and the ways every
 // section writes to it.
-#ifndef TESSARY_REPORT_REPORT_H
-#define TESSARY_REPORT_REPORT_H
+#ifndef TESSARY_REPORT_WRITER_H
+#define TESSARY_REPORT_WRITER_H
 
 #include <cstddef>
 #include <cstdio>
@@ -41,4 +41,4 @@ char* GetEnvVar(const char* name);
 
 }  // namespace tessary
 
-#endif  // TESSARY_REPORT_REPORT_H
+#endif  // TESSARY_REPORT_WRITER_H

@@ -1,36 +1,15 @@
-// The boot type, command and directory sections.
+// The command and directory sections.
 #include <string>
 #include <vector>
 
 #include "sections/sections.h"
-#include "tests/unit/capture.h"
+#include "tests/unit/sim_test.h"
 
 namespace {
 
-using testing_support::CaptureReport;
+using sim_test::CaptureReport;
 
-class BootTypeTest : public testing_support::SimTest {};
-
-TEST_F(BootTypeTest, OneLineForEachKnownModeAndNoneForOthers) {
-  struct Case {
-    int mode;
-    const char* line;
-  };
-  const Case cases[] = {
-      {0, "\t Normal\r\n"},
-      {1, "\t Fail-Safe\r\n"},
-      {2, "\t Fail-Safe With Network\r\n"},
-      {3, ""},
-      {-1, ""},
-  };
-  for (const Case& c : cases) {
-    sim::machine().metrics[SM_CLEANBOOT] = c.mode;
-    EXPECT_EQ(CaptureReport(tessary::ReportBootType), std::string("- Boot Type : \r\n") + c.line)
-        << c.mode;
-  }
-}
-
-class CommandAndDirectoriesTest : public testing_support::SimTest {
+class CommandAndDirectoriesTest : public sim_test::SimTest {
  protected:
   void SetEverything(const std::string& text) {
     sim::Machine& m = sim::machine();
@@ -148,19 +127,6 @@ TEST_F(CommandAndDirectoriesTest, APercentSignIsWrittenUnchanged) {
             "- Directory :\r\n"
             "\t Temporary: %TEMP%\r\n"
             "\t Path: %SystemRoot%\\system32;C:\\100%s\\%d \r\n");
-}
-
-TEST_F(CommandAndDirectoriesTest, ASystemDirectoryLongerThanTheLineBufferIsWrittenWhole) {
-  SetEverything("");
-  const std::string directory = "C:\\" + std::string(1100, 's');
-  sim::machine().systemDirectory = directory;
-  EXPECT_EQ(CaptureReport(tessary::ReportCommandAndDirectories),
-            "- Command :\r\n"
-            "\t Version: 10.40 \r\n"
-            "\r\n"
-            "- Directory :\r\n"
-            "\t System: " +
-                directory + " \r\n");
 }
 
 }  // namespace
