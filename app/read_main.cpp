@@ -159,6 +159,15 @@ int main(int argc, char** argv) {
   diff->add_option("old", oldPath, "the earlier report")->required();
   diff->add_option("new", newPath, "the later report")->required();
 
+  Common checkOptions;
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "whether each report is whole and fully understood: complete, no unrecognised line, and "
+      "rendered back to the same bytes (exit status 1 when one is not)");
+  AddCommon(check, &checkOptions);
+  check->add_option("paths", checkOptions.paths, "report files, or folders of *.txt reports")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -190,6 +199,20 @@ int main(int argc, char** argv) {
         reader::CsvRows(table, doc, file, page, out.text());
         out.MaybeFlush();
       });
+    }
+    if (check->parsed()) {
+      int bad = 0;
+      int status =
+          EachReport(checkOptions, [&](const std::string& file, const reader::Document& doc) {
+            const bool same = reader::Render(doc) == doc.bytes;
+            const bool ok = same && doc.complete && doc.unrecognised == 0;
+            out.text() += file + (ok ? ": ok" : ": not whole") + "\n";
+            if (!same) {
+              Note(file, "rendering does not give the file's bytes back");
+            }
+            bad += ok ? 0 : 1;
+          });
+      return bad > 0 ? 1 : status;
     }
     // diff
     reader::CodePage page;

@@ -11,10 +11,10 @@
 //    the machine's values.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -201,9 +201,11 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   };
   auto metric = [&m](int index) { return m.metrics.at(index); };
 
-  Check(fact("Windows Network", "Machine Name") == Decoded(m.machineName), "the machine name", bytes);
+  Check(fact("Windows Network", "Machine Name") == Decoded(m.machineName), "the machine name",
+        bytes);
   Check(fact("Windows Network", "User Name") == Decoded(m.userName), "the user name", bytes);
-  Check(fact("Windows Network", "Security Present") == Verdict(metric(SM_SECURE)), "security", bytes);
+  Check(fact("Windows Network", "Security Present") == Verdict(metric(SM_SECURE)), "security",
+        bytes);
   Check(fact("Os Version", "(DBCS) User.Exe Version") == Verdict(metric(SM_DBCSENABLED)), "DBCS",
         bytes);
   Check(fact("Os Version", "Debugging User.Exe Version") == Verdict(metric(SM_DEBUG)), "debug",
@@ -226,9 +228,9 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
             static_cast<std::int32_t>(static_cast<std::uint32_t>(m.allocationGranularity) >> 10),
         "the granularity", bytes);
   const auto speed = m.registry.find(std::string(kProcessorKey) + "~MHz");
-  Check(fact("Processor", "Speed") ==
-            (speed == m.registry.end() ? Json(nullptr)
-                                       : Json(static_cast<std::int32_t>(speed->second.number))),
+  Check(fact("Processor", "Speed") == (speed == m.registry.end()
+                                           ? Json(nullptr)
+                                           : Json(static_cast<std::int32_t>(speed->second.number))),
         "the speed", bytes);
   const auto vendor = m.registry.find(std::string(kProcessorKey) + "VendorIdentifier");
   Check(fact("Processor", "Processor Type") ==
@@ -250,19 +252,19 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   Check(fact("Windows Up-Time", "Up-Time")["total_seconds"] == seconds, "the up-time", bytes);
 
   const auto windir = m.environment.find("windir");
-  const bool shown = windir != m.environment.end() && windir->second.size() > 3 &&
-                     windir->second.size() <= 256;
+  const bool shown =
+      windir != m.environment.end() && windir->second.size() > 3 && windir->second.size() <= 256;
   Check(fact("Directory", "Windows") == (shown ? Decoded(windir->second) : Json(nullptr)),
         "the Windows directory, or null where it is left out", bytes);
 
-  const char* kTypes[] = {"Unknown Type", "",           "Removable Disk",      "Fixed Disk",
-                          "Remote Network Drive",   "Cd-Rom Drive", "High Speed RAM Drive"};
-  const char* kFlags[][2] = {{"2", "File Case Is Preserved."},
-                             {"1", "Supports Case Sensitive Names."},
-                             {"4", "Supports Unicode In Filenames."},
-                             {"8", "Security Is Preserved And Enforced."},
-                             {"16", "Supports File-Based Compression."},
-                             {"32768", "Volume Is Compressed."}};
+  const char* kTypes[] = {"Unknown Type",         "",
+                          "Removable Disk",       "Fixed Disk",
+                          "Remote Network Drive", "Cd-Rom Drive",
+                          "High Speed RAM Drive"};
+  const char* kFlags[][2] = {
+      {"2", "File Case Is Preserved."},           {"1", "Supports Case Sensitive Names."},
+      {"4", "Supports Unicode In Filenames."},    {"8", "Security Is Preserved And Enforced."},
+      {"16", "Supports File-Based Compression."}, {"32768", "Volume Is Compressed."}};
   std::size_t drives = 0;
   for (const Json& section : report["sections"]) {
     drives += section["name"] == "Drive" ? 1 : 0;
@@ -277,8 +279,8 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
     const Json* section = FindSection(report, "Drive", static_cast<char>('A' + i));
     Check(section != nullptr, "every drive letter with a root has its block", bytes);
     Check((*section)["type"] == kTypes[drive.type], "the drive's type", bytes);
-    const bool queried = drive.type == DRIVE_FIXED || drive.type == DRIVE_REMOTE ||
-                         drive.type == DRIVE_RAMDISK;
+    const bool queried =
+        drive.type == DRIVE_FIXED || drive.type == DRIVE_REMOTE || drive.type == DRIVE_RAMDISK;
     if (!queried) {
       Check(!section->contains("facts"), "a drive that is not asked has its caption alone", bytes);
       continue;
@@ -307,8 +309,10 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
     if (drive.space.answers) {
       const std::int64_t t = static_cast<std::int64_t>(drive.space.total);
       const std::int64_t f = static_cast<std::int64_t>(drive.space.free);
-      const std::int32_t totalMb = static_cast<std::int32_t>(static_cast<std::uint32_t>(t / 1024 / 1024));
-      const std::int32_t freeMb = static_cast<std::int32_t>(static_cast<std::uint32_t>(f / 1024 / 1024));
+      const std::int32_t totalMb =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(t / 1024 / 1024));
+      const std::int32_t freeMb =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(f / 1024 / 1024));
       Check(facts["Bytes Total"]["MB"] == totalMb, "the total space", bytes);
       Check(facts["Bytes Free"]["MB"] == freeMb, "the free space", bytes);
     } else {
@@ -316,7 +320,8 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
     }
     const bool volumeError = !drive.volume.answers;
     const bool spaceError = !drive.space.answers;
-    Check(section->contains("errors") == (volumeError || spaceError), "the drive's failures", bytes);
+    Check(section->contains("errors") == (volumeError || spaceError), "the drive's failures",
+          bytes);
   }
   Check(drives == expected, "no drive block beyond the machine's drives", bytes);
 
