@@ -29,7 +29,7 @@ class Output {
   ~Output() { Flush(); }
   std::string& text() { return text_; }
   void MaybeFlush() {
-    if (text_.size() >= (1u << 20)) {
+    if (text_.size() >= (64u << 10)) {
       Flush();
     }
   }
@@ -79,25 +79,30 @@ struct Common {
 // 0, or kSkipped when something was not read.
 template <typename Use>
 int EachReport(const Common& common, Use use) {
-  std::vector<std::string> problems;
-  const std::vector<std::string> files = reader::ExpandArguments(common.paths, &problems);
   int status = 0;
-  for (const std::string& problem : problems) {
-    std::fprintf(stderr, "tessary-read: %s: skipped\n", problem.c_str());
-    status = kSkipped;
-  }
   std::string bytes;
   std::string why;
-  for (const std::string& file : files) {
-    if (reader::ReadReportFile(file, common.maxBytes, &bytes, &why) != reader::ReadStatus::Report) {
-      Note(file, "not a report: " + why + "; skipped");
+  for (const std::string& argument : common.paths) {
+    std::string problem;
+    const bool listed = reader::ForEachFile(
+        argument,
+        [&](const std::string& file) {
+          if (reader::ReadReportFile(file, common.maxBytes, &bytes, &why) !=
+              reader::ReadStatus::Report) {
+            Note(file, "not a report: " + why + "; skipped");
+            status = kSkipped;
+            return;
+          }
+          reader::Document doc = reader::Parse(std::move(bytes));
+          NoteOddities(file, doc);
+          use(file, doc);
+          bytes = std::move(doc.bytes);  // its buffer serves the next file
+        },
+        &problem);
+    if (!listed) {
+      Note(argument, problem + "; skipped");
       status = kSkipped;
-      continue;
     }
-    reader::Document doc = reader::Parse(std::move(bytes));
-    NoteOddities(file, doc);
-    use(file, doc);
-    bytes = std::move(doc.bytes);  // its buffer serves the next file
   }
   return status;
 }

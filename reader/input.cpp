@@ -25,37 +25,36 @@ bool IsTextFileName(const fs::path& path) {
 
 }  // namespace
 
-std::vector<std::string> ExpandArguments(const std::vector<std::string>& arguments,
-                                         std::vector<std::string>* problems) {
-  std::vector<std::string> files;
-  for (const std::string& argument : arguments) {
-    std::error_code error;
-    const fs::path path(argument);
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
-      problems->push_back(argument + ": no such file or folder");
-      continue;
-    }
-    if (!fs::is_directory(status)) {
-      files.push_back(argument);
-      continue;
-    }
-    std::vector<std::string> inside;
-    fs::directory_iterator it(path, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-      std::error_code typeError;
-      if (IsTextFileName(it->path()) && !it->is_directory(typeError)) {
-        inside.push_back(it->path().string());
-      }
-    }
-    if (error) {
-      problems->push_back(argument + ": the folder cannot be listed (" + error.message() + ")");
-      continue;
-    }
-    std::sort(inside.begin(), inside.end());
-    files.insert(files.end(), inside.begin(), inside.end());
+bool ForEachFile(const std::string& argument, const std::function<void(const std::string&)>& use,
+                 std::string* problem) {
+  std::error_code error;
+  const fs::path path(argument);
+  const fs::file_status status = fs::status(path, error);
+  if (error || !fs::exists(status)) {
+    *problem = "no such file or folder";
+    return false;
   }
-  return files;
+  if (!fs::is_directory(status)) {
+    use(argument);
+    return true;
+  }
+  std::vector<std::string> names;
+  fs::directory_iterator it(path, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::error_code typeError;
+    if (IsTextFileName(it->path()) && !it->is_directory(typeError)) {
+      names.push_back(it->path().filename().string());
+    }
+  }
+  if (error) {
+    *problem = "the folder cannot be listed (" + error.message() + ")";
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    use((path / name).string());
+  }
+  return true;
 }
 
 ReadStatus ReadReportFile(const std::string& path, std::size_t maxBytes, std::string* bytes,

@@ -3,6 +3,7 @@
 #define TESSARY_READER_INPUT_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@ namespace reader {
 // make about 100 KB): a larger file is not read to its end.
 constexpr std::size_t kDefaultMaxBytes = 4u << 20;
 
-// The files that arguments name: a file as it is, a folder as every *.txt
-// file directly inside it (letter case ignored), sorted by name. An argument
-// that is neither, or a folder that cannot be listed, goes into problems as
-// "ARGUMENT: reason".
-std::vector<std::string> ExpandArguments(const std::vector<std::string>& arguments,
-                                         std::vector<std::string>* problems);
+// The files that one argument names: a file as it is, a folder as every
+// *.txt file directly inside it (letter case ignored), sorted by name and
+// handed to use one at a time as the folder's path joined with the name (a
+// folder's names are all that is kept, so memory grows with the largest
+// folder by its names alone). An argument that is neither, or a folder that
+// cannot be listed, gives false with the reason in problem.
+bool ForEachFile(const std::string& argument, const std::function<void(const std::string&)>& use,
+                 std::string* problem);
 
 enum class ReadStatus { Report, NotReport, Unreadable };
 

@@ -544,7 +544,8 @@ Document Parse(std::string bytes) {
         break;
       }
       bool matched = false;
-      if (p == line) {
+      // Headings start with "- ", "-L" or "Drive": no other line is tried.
+      if (p == line && (*p == '-' || *p == 'D')) {
         for (const std::uint16_t h : index.headings) {
           if (Match(kTemplates[h].pattern, base, p, textEnd, item)) {
             item.tmpl = h;
