@@ -189,7 +189,11 @@ int main(int argc, char** argv) {
       const bool pretty = !jsonLines && jsonOptions.paths.size() == 1 &&
                           !std::filesystem::is_directory(jsonOptions.paths[0], error);
       return EachReport(jsonOptions, [&](const std::string& file, const reader::Document& doc) {
-        out.text() += reader::ToJson(doc, file, page).dump(pretty ? 2 : -1);
+        if (pretty) {
+          out.text() += reader::ToJson(doc, file, page).dump(2);
+        } else {
+          reader::AppendJsonLine(doc, file, page, out.text());
+        }
         out.text() += '\n';
         out.MaybeFlush();
       });

@@ -21,6 +21,13 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
 
 Json ToJson(const Document& doc, std::string_view file, const CodePage& page);
 
+// The same object as one line of JSON Lines, appended to out without the line
+// end: byte for byte what ToJson(...).dump() gives, written straight from the
+// document without building the object first (a fleet's JSON Lines spend
+// most of their time there otherwise).
+void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
+                    std::string& out);
+
 }  // namespace reader
 
 #endif  // TESSARY_READER_JSON_H

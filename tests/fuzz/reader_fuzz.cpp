@@ -1,8 +1,9 @@
 // The fleet reader under the fuzzer, two ways, chosen by the first byte:
 //
 //  - Arbitrary bytes: parsing never fails, rendering gives the bytes back,
-//    the JSON holds valid UTF-8 only (its strict dump would throw) and the
-//    CSV tables are made.
+//    the JSON holds valid UTF-8 only (its strict dump would throw), the
+//    JSON Lines writer gives the library's dump byte for byte, and the CSV
+//    tables are made.
 //  - A report of a machine: a simulated machine is made from the bytes (its
 //    own small generator below: names, counts, sizes, flags, drives of every
 //    type, addresses, failures and verdicts left open) and its report is
@@ -189,6 +190,9 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   Check(doc.complete, "the report is complete", bytes);
   Check(doc.lineEnds == reader::LineEnds::CRLF, "the report's line ends are CR LF", bytes);
   const Json report = reader::ToJson(doc, "m.txt", reader::CodePage());
+  std::string line;
+  reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), line);
+  Check(line == report.dump(), "the JSON Lines writer writes what the library dumps", bytes);
   const Json none;
 
   auto fact = [&](const char* section, const char* label) -> const Json& {
@@ -359,8 +363,12 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
 void CheckBytes(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
-  // The strict dump throws on a string that is not valid UTF-8.
-  (void)reader::ToJson(doc, "f.txt", reader::CodePage()).dump();
+  // The strict dump throws on a string that is not valid UTF-8; the JSON
+  // Lines writer gives the same bytes.
+  const std::string dumped = reader::ToJson(doc, "f.txt", reader::CodePage()).dump();
+  std::string line;
+  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), line);
+  Check(line == dumped, "the JSON Lines writer writes what the library dumps", bytes);
   std::string out;
   for (const reader::Table table :
        {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {

@@ -83,6 +83,28 @@ TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
   }
 }
 
+// The JSON Lines writer gives what the library's own dump gives.
+void ExpectSameJsonLine(const std::string& bytes) {
+  const reader::Document doc = reader::Parse(bytes);
+  std::string line;
+  reader::AppendJsonLine(doc, "dir/r \xE9.txt", reader::CodePage(), line);
+  ASSERT_EQ(line, reader::ToJson(doc, "dir/r \xE9.txt", reader::CodePage()).dump());
+}
+
+TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
+  for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = testing_support::Golden(name);
+    for (std::size_t size = 0; size <= bytes.size(); size += 7) {
+      ExpectSameJsonLine(bytes.substr(0, size));
+    }
+    ExpectSameJsonLine(bytes);
+    ExpectSameJsonLine(ToLf(bytes));
+  }
+  ExpectSameJsonLine(
+      std::string("\r\n- System Bios : \r\n\t Bios Version : \"q\\ \x01\x7F\x81 \r\nx\r\n"));
+}
+
 TEST(ReaderFacts, TheWorkstationsValuesAreTyped) {
   const Json report = Parsed(testing_support::Golden("xp-workstation.txt"));
   EXPECT_EQ(report["schema_version"], 1);
@@ -174,19 +196,26 @@ INSTANTIATE_TEST_SUITE_P(
         Piece{"a name with blanks at both ends",
               "\r\n- Windows Network : \r\n\t Machine Name :  PC 1  \r\n", "Windows Network",
               "Machine Name", " PC 1 "},
-        Piece{"a user name that looks like a label",
-              "\r\n- Windows Network : \r\n\t Machine Name : A \r\n\t User Name : User Name :  \r\n",
-              "Windows Network", "User Name", "User Name : "},
+        Piece{
+            "a user name that looks like a label",
+            "\r\n- Windows Network : \r\n\t Machine Name : A \r\n\t User Name : User Name :  \r\n",
+            "Windows Network", "User Name", "User Name : "},
         Piece{"a speed", "\r\n- Processor : \r\n\t Speed : 866Mhz \r\n", "Processor", "Speed", 866},
         Piece{"a temporary folder without a closing blank",
               "\r\n- Directory :\r\n\t Temporary: C:\\T \r\n", "Directory", "Temporary", "C:\\T "},
-        Piece{"a negative metric", "\r\n- Display Information : \r\n\t Full Screen Size : -1 X 0 \r\n",
+        Piece{"a negative metric",
+              "\r\n- Display Information : \r\n\t Full Screen Size : -1 X 0 \r\n",
               "Display Information", "Full Screen Size", (Json{{"X", -1}, {"Y", 0}})},
-        Piece{"a fail-safe boot with network", "\r\n- Boot Type : \r\n\t Fail-Safe With Network\r\n",
-              "Boot Type", "Boot Type", "Fail-Safe With Network"},
-        Piece{"the longest up-time", "\r\n- Windows Up-Time : \r\n\t 49 Days, 17 Hours, 2 Minutes, 47 Seconds \r\n",
+        Piece{"a fail-safe boot with network",
+              "\r\n- Boot Type : \r\n\t Fail-Safe With Network\r\n", "Boot Type", "Boot Type",
+              "Fail-Safe With Network"},
+        Piece{"the longest up-time",
+              "\r\n- Windows Up-Time : \r\n\t 49 Days, 17 Hours, 2 Minutes, 47 Seconds \r\n",
               "Windows Up-Time", "Up-Time",
-              (Json{{"days", 49}, {"hours", 17}, {"minutes", 2}, {"seconds", 47},
+              (Json{{"days", 49},
+                    {"hours", 17},
+                    {"minutes", 2},
+                    {"seconds", 47},
                     {"total_seconds", 4294967}})},
         Piece{"a security verdict left open, closed by the next section's empty line",
               "\r\n- Windows Network : \r\n\t Security Present: \r\n- Memory Information :\r\n",

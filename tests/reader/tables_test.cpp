@@ -100,8 +100,7 @@ TEST(ReaderCsv, TheWorkstationsTables) {
 TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
   std::string bytes = testing_support::Golden("hostile-machine.txt");
   const std::string row = Table(reader::Table::Machines, bytes, "h.txt");
-  EXPECT_EQ(row.substr(row.find("\r\n") + 2),
-            "h.txt,,,,,32,,4194303,4095,,4294967,,true\r\n");
+  EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,true\r\n");
   bytes = testing_support::Golden("xp-workstation.txt");
   const std::string name = "\t Machine Name : WORKSTATION01 \r\n";
   bytes.replace(bytes.find(name), name.size(), "\t Machine Name : Ca\xEF\x22, \"B\" \r\n");
@@ -122,29 +121,33 @@ std::string Replaced(std::string bytes, const std::string& from, const std::stri
 
 TEST(ReaderDiff, FactsThatDifferBySectionAndLabel) {
   const std::string old = testing_support::Golden("xp-workstation.txt");
-  std::string now = Replaced(old, "(Build 2600) Service Pack 2\r\n", "(Build 2600) Service Pack 3\r\n");
+  std::string now =
+      Replaced(old, "(Build 2600) Service Pack 2\r\n", "(Build 2600) Service Pack 3\r\n");
   now = Replaced(now, "\t Total Physical Memory: 523760 KB / 511 MB\r\n",
                  "\t Total Physical Memory: 1047536 KB / 1022 MB\r\n");
   now = Replaced(now, "\t Used Memory: 313616 KB / 306 MB\r\n", "\t Used Memory: 1 KB / 1 MB\r\n");
   now = Replaced(now, "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
                  "\t 2 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n");
-  now = Replaced(now, "\t Bytes Free 12.00 GB / 12288 MB\r\n", "\t Bytes Free 1.00 GB / 1024 MB\r\n");
+  now =
+      Replaced(now, "\t Bytes Free 12.00 GB / 12288 MB\r\n", "\t Bytes Free 1.00 GB / 1024 MB\r\n");
   now = Replaced(now, "\r\nDrive D:/ (Cd-Rom Drive) :\r\n",
                  "\r\nDrive D:/ (Cd-Rom Drive) :\r\n\r\nDrive E:/ (Removable Disk) :\r\n");
   now = Replaced(now, "\r\nDrive A:/ (Removable Disk) :\r\n", "");
 
-  EXPECT_EQ(reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
-            "~ Os Version / Name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
-            "5.1 (Build 2600) Service Pack 3\"\n"
-            "~ Memory Information / Total Physical Memory: 523760 KB, 511 MB -> 1047536 KB, 1022 MB\n"
-            "+ Drive E: / type: \"Removable Disk\"\n"
-            "- Drive A: / type: \"Removable Disk\"\n");
+  EXPECT_EQ(
+      reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
+      "~ Os Version / Name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
+      "5.1 (Build 2600) Service Pack 3\"\n"
+      "~ Memory Information / Total Physical Memory: 523760 KB, 511 MB -> 1047536 KB, 1022 MB\n"
+      "+ Drive E: / type: \"Removable Disk\"\n"
+      "- Drive A: / type: \"Removable Disk\"\n");
   const std::string all = reader::FormatChanges(reader::Diff(Report(old), Report(now), true));
   EXPECT_NE(all.find("~ Memory Information / Used Memory: 313616 KB, 306 MB -> 1 KB, 1 MB\n"),
             std::string::npos);
-  EXPECT_NE(all.find("~ Windows Up-Time / Up-Time: 0 days, 1 hours, 2 minutes, 3 seconds, 3723 "
-                     "total_seconds -> 2 days, 1 hours, 2 minutes, 3 seconds, 176523 total_seconds\n"),
-            std::string::npos);
+  EXPECT_NE(
+      all.find("~ Windows Up-Time / Up-Time: 0 days, 1 hours, 2 minutes, 3 seconds, 3723 "
+               "total_seconds -> 2 days, 1 hours, 2 minutes, 3 seconds, 176523 total_seconds\n"),
+      std::string::npos);
   EXPECT_NE(all.find("~ Drive C: / Bytes Free: 12.0 GB, 12288 MB -> 1.0 GB, 1024 MB\n"),
             std::string::npos)
       << all;
