@@ -83,7 +83,8 @@ class Csv(ReaderCase):
         self.assertEqual([r[2:4] for r in drives[1:4]],
                          [['A', 'Removable Disk'], ['C', 'Fixed Disk'], ['D', 'Cd-Rom Drive']])
         addresses = csv_rows(run('csv', '--table', 'addresses', path_arg(folder)).stdout)
-        self.assertEqual(addresses[0], ['file', 'machine_name', 'block', 'host', 'index', 'address'])
+        self.assertEqual(addresses[0],
+                         ['file', 'machine_name', 'block', 'host', 'index', 'address'])
         self.assertEqual(addresses[2][2:], ['Local Machine', 'workstation01', '0', '192.168.1.20'])
 
     def test_an_unknown_table_is_an_error(self):
@@ -132,7 +133,8 @@ class BadInput(ReaderCase):
         odd = self.write('odd.txt', replaced(report, b'\t Quantity : 32 \r\n',
                                              b'\t Quantity : 32 \r\n\t Cache : 1 MB\r\n'))
         self.assertEqual(run('check', path_arg(whole)).returncode, 0)
-        for path, message in ((cut, b'incomplete'), (odd, b'1 unrecognised line(s), the first at line 16')):
+        for path, message in ((cut, b'incomplete'),
+                              (odd, b'1 unrecognised line(s), the first at line 16')):
             with self.subTest(os.path.basename(path)):
                 result = run('check', path_arg(path))
                 self.assertEqual(result.returncode, 1)
