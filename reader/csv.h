@@ -1,0 +1,30 @@
+// Tables of many reports as CSV (RFC 4180: fields with a comma, a quote or a
+// line break in double quotes, quotes doubled, CR LF after every record).
+#ifndef TESSARY_READER_CSV_H
+#define TESSARY_READER_CSV_H
+
+#include <string>
+#include <string_view>
+
+#include "reader/codepage.h"
+#include "reader/report.h"
+
+namespace reader {
+
+enum class Table { Machines, Drives, Addresses };
+
+bool TableByName(std::string_view name, Table* table);
+
+// The header record of a table.
+void CsvHeader(Table table, std::string& out);
+
+// The records of one report: one for machines, one per drive, one per address.
+void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
+             std::string& out);
+
+// One field, quoted when it must be.
+void CsvField(std::string_view utf8, std::string& out);
+
+}  // namespace reader
+
+#endif  // TESSARY_READER_CSV_H

@@ -1,0 +1,33 @@
+// A parsed report as one JSON object (docs/report-schema.md describes it).
+#ifndef TESSARY_READER_JSON_H
+#define TESSARY_READER_JSON_H
+
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "reader/codepage.h"
+#include "reader/report.h"
+
+namespace reader {
+
+constexpr int kSchemaVersion = 1;
+
+using Json = nlohmann::ordered_json;
+
+// The value of one item as JSON: a number, a text, true or false, an object
+// of figures, or null (an open verdict, a failure text in place of a value).
+// failure receives the text that stood for no value ("N/A", "open", ...).
+Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string* failure);
+
+Json ToJson(const Document& doc, std::string_view file, const CodePage& page);
+
+// The same object as one line of JSON Lines, appended to out without the line
+// end: byte for byte what ToJson(...).dump() gives, written straight from the
+// document without building the object first (a fleet's JSON Lines spend
+// most of their time there otherwise).
+void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
+                    std::string& out);
+
+}  // namespace reader
+
+#endif  // TESSARY_READER_JSON_H

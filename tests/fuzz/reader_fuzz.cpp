@@ -1,0 +1,412 @@
+// The fleet reader under the fuzzer, two ways, chosen by the first byte:
+//
+//  - Arbitrary bytes: parsing never fails, rendering gives the bytes back,
+//    the JSON holds valid UTF-8 only (its strict dump would throw), the
+//    JSON Lines writer gives the library's dump byte for byte, and the CSV
+//    tables are made.
+//  - A report of a machine: a simulated machine is made from the bytes (its
+//    own small generator below: names, counts, sizes, flags, drives of every
+//    type, addresses, failures and verdicts left open) and its report is
+//    written by the program's own sections. The parse must understand every
+//    line, find the report complete, render the same bytes, and give back
+//    the machine's values.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/report_run.h"
+#include "reader/csv.h"
+#include "reader/json.h"
+#include "reader/report.h"
+#include "tests/sim/sim.h"
+
+namespace {
+
+using reader::Json;
+
+void Check(bool ok, const char* what, const std::string& report) {
+  if (!ok) {
+    std::fprintf(stderr, "reader property broken: %s\n--- report ---\n%s\n--- end ---\n", what,
+                 report.c_str());
+    std::abort();
+  }
+}
+
+// A text of the machine: any byte but the zero that ends it and the CR and
+// LF that would end its line.
+std::string Text(FuzzedDataProvider& in, std::size_t longest) {
+  std::string text = in.ConsumeRandomLengthString(longest);
+  for (char& c : text) {
+    if (c == '\0' || c == '\r' || c == '\n') {
+      c = '?';
+    }
+  }
+  return text;
+}
+
+const char kProcessorKey[] = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\\";
+const char kSystemKey[] = "HARDWARE\\DESCRIPTION\\System\\";
+
+void Registry(FuzzedDataProvider& in, sim::Machine& m, const std::string& name) {
+  if (in.ConsumeBool()) {
+    m.registry.erase(name);
+  } else {
+    m.registry[name] = sim::RegistryValue::String(Text(in, 60));
+  }
+}
+
+void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
+  m.servicePack = Text(in, 100);
+  m.numberOfProcessors = in.ConsumeIntegral<std::uint32_t>();
+  m.processorType = in.ConsumeIntegral<std::uint32_t>();
+  m.allocationGranularity = in.ConsumeIntegral<std::uint32_t>();
+  m.processorRevision = in.ConsumeIntegral<std::uint16_t>();
+  m.totalPhys = in.ConsumeIntegral<std::uint32_t>();
+  m.availPhys = in.ConsumeIntegralInRange<std::uint64_t>(0, m.totalPhys);
+  for (const int index : {SM_DBCSENABLED, SM_DEBUG, SM_SLOWMACHINE, SM_SECURE, SM_MOUSEPRESENT,
+                          SM_SWAPBUTTON, SM_MOUSEWHEELPRESENT, SM_CLEANBOOT}) {
+    m.metrics[index] = in.ConsumeIntegralInRange(0, 3);
+  }
+  for (const int index : {SM_CXSCREEN, SM_CYSCREEN, SM_CMOUSEBUTTONS, SM_CXDRAG}) {
+    m.metrics[index] = in.ConsumeIntegral<std::int32_t>();
+  }
+  for (const char* name : {"VendorIdentifier", "ProcessorNameString", "Identifier"}) {
+    Registry(in, m, std::string(kProcessorKey) + name);
+  }
+  if (in.ConsumeBool()) {
+    m.registry.erase(std::string(kProcessorKey) + "~MHz");
+  } else {
+    m.registry[std::string(kProcessorKey) + "~MHz"] =
+        sim::RegistryValue::Dword(in.ConsumeIntegral<std::uint32_t>());
+  }
+  for (const char* name : {"SystemBiosVersion", "SystemBiosDate", "VideoBiosDate"}) {
+    Registry(in, m, std::string(kSystemKey) + name);
+  }
+  m.machineName = Text(in, 200);
+  m.userName = Text(in, 200);
+  m.systemDirectory = Text(in, 300);
+  m.environment.clear();
+  for (const char* name : {"COMSPEC", "windir", "TEMP", "path"}) {
+    if (in.ConsumeBool()) {
+      m.environment[name] = Text(in, 300);
+    }
+  }
+  m.tickCount = in.ConsumeIntegral<std::uint32_t>();
+  for (sim::Drive& drive : m.drives) {
+    drive.type = in.ConsumeIntegralInRange<unsigned>(0, 6);
+    if (in.ConsumeBool()) {
+      drive.type = DRIVE_NO_ROOT_DIR;  // most letters have no root
+    }
+    if (drive.type == DRIVE_NO_ROOT_DIR) {
+      continue;
+    }
+    drive.volume.answers = in.ConsumeIntegral<std::uint8_t>() > 20;
+    drive.volume.name = Text(in, 40);
+    drive.volume.fileSystem = Text(in, 10);
+    drive.volume.serialNumber = in.ConsumeIntegral<std::uint32_t>();
+    drive.volume.maximumComponentLength = in.ConsumeIntegral<std::uint32_t>();
+    drive.volume.flags = in.ConsumeIntegral<std::uint32_t>();
+    drive.space.answers = in.ConsumeIntegral<std::uint8_t>() > 20;
+    drive.space.total = in.ConsumeIntegral<std::uint64_t>() >> in.ConsumeIntegralInRange(0, 63);
+    drive.space.free = in.ConsumeIntegralInRange<std::uint64_t>(0, drive.space.total);
+    drive.space.available = in.ConsumeIntegralInRange<std::uint64_t>(0, drive.space.free);
+  }
+  m.startupResult = in.ConsumeIntegral<std::uint8_t>() < 16 ? 10091 : 0;
+  m.wsDescription = Text(in, 200);
+  m.wsMaxSockets = in.ConsumeIntegral<std::uint16_t>();
+  m.hosts.clear();
+  auto host = [&in]() {
+    sim::HostEntry entry;
+    entry.name = Text(in, 60);
+    const int count = in.ConsumeIntegralInRange(0, 4);
+    for (int i = 0; i < count; ++i) {
+      const std::uint32_t a = in.ConsumeIntegral<std::uint32_t>();
+      entry.addresses.push_back(sim::Address(a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF, a & 0xFF));
+    }
+    return entry;
+  };
+  if (in.ConsumeIntegral<std::uint8_t>() > 10) {
+    m.hosts["localhost"] = host();
+  }
+  std::string name = Text(in, 60);
+  if (name.empty() || (!sim::NoCase()(name, "localhost") && !sim::NoCase()("localhost", name))) {
+    name = "pc";
+  }
+  m.hostName = name;
+  if (in.ConsumeIntegral<std::uint8_t>() > 10) {
+    m.hosts[name] = host();
+  }
+}
+
+const Json* FindSection(const Json& report, const std::string& name, char letter = 0) {
+  for (const Json& section : report["sections"]) {
+    if (section["name"] == name &&
+        (letter == 0 || section.value("letter", "") == std::string(1, letter))) {
+      return &section;
+    }
+  }
+  return nullptr;
+}
+
+// The reader's value of a text the machine gave: what the report shows,
+// decoded from Windows-1252 (so compared after the same decoding).
+Json Decoded(const std::string& text) {
+  return reader::CodePage().Decode(text);
+}
+
+Json Verdict(int metric, bool reversed = false) {
+  if (metric != 0 && metric != 1) {
+    return nullptr;
+  }
+  return (metric == 1) != reversed;
+}
+
+std::string ReadAll(const char* path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    return bytes;
+  }
+  char chunk[65536];
+  std::size_t count;
+  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.append(chunk, count);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+std::string reportPath;
+
+void CheckMachine(const sim::Machine& m, const std::string& bytes) {
+  const reader::Document doc = reader::Parse(bytes);
+  Check(reader::Render(doc) == bytes, "the report renders back to its bytes", bytes);
+  Check(doc.unrecognised == 0, "every line of the report is understood", bytes);
+  Check(doc.complete, "the report is complete", bytes);
+  Check(doc.lineEnds == reader::LineEnds::CRLF, "the report's line ends are CR LF", bytes);
+  const Json report = reader::ToJson(doc, "m.txt", reader::CodePage());
+  std::string line;
+  reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), line);
+  Check(line == report.dump(), "the JSON Lines writer writes what the library dumps", bytes);
+  const Json none;
+
+  auto fact = [&](const char* section, const char* label) -> const Json& {
+    const Json* s = FindSection(report, section);
+    Check(s != nullptr, section, bytes);
+    if (!s->contains("facts") || !(*s)["facts"].contains(label)) {
+      return none;
+    }
+    return (*s)["facts"][label];
+  };
+  auto metric = [&m](int index) { return m.metrics.at(index); };
+
+  Check(fact("Windows Network", "Machine Name") == Decoded(m.machineName), "the machine name",
+        bytes);
+  Check(fact("Windows Network", "User Name") == Decoded(m.userName), "the user name", bytes);
+  Check(fact("Windows Network", "Security Present") == Verdict(metric(SM_SECURE)), "security",
+        bytes);
+  Check(fact("Os Version", "(DBCS) User.Exe Version") == Verdict(metric(SM_DBCSENABLED)), "DBCS",
+        bytes);
+  Check(fact("Os Version", "Debugging User.Exe Version") == Verdict(metric(SM_DEBUG)), "debug",
+        bytes);
+  Check(fact("Processor", "High-End Processor") == Verdict(metric(SM_SLOWMACHINE), true),
+        "the high-end verdict", bytes);
+  Check(fact("Mouse Information", "Mouse Present") == Verdict(metric(SM_MOUSEPRESENT)), "mouse",
+        bytes);
+  Check(fact("Mouse Information", "Mouse Wheel Present") == Verdict(metric(SM_MOUSEWHEELPRESENT)),
+        "wheel", bytes);
+  Check(fact("Mouse Information", "Number Of Mouse Buttons") == metric(SM_CMOUSEBUTTONS), "buttons",
+        bytes);
+  Check(fact("Display Information", "Full Screen Size") ==
+            Json{{"X", metric(SM_CXSCREEN)}, {"Y", metric(SM_CYSCREEN)}},
+        "the screen size", bytes);
+  Check(fact("Processor", "Quantity") == static_cast<std::int32_t>(m.numberOfProcessors),
+        "the processor count", bytes);
+  Check(fact("Processor", "Revision") == m.processorRevision, "the revision", bytes);
+  Check(fact("Processor", "Granularity") ==
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(m.allocationGranularity) >> 10),
+        "the granularity", bytes);
+  const auto speed = m.registry.find(std::string(kProcessorKey) + "~MHz");
+  Check(fact("Processor", "Speed") == (speed == m.registry.end()
+                                           ? Json(nullptr)
+                                           : Json(static_cast<std::int32_t>(speed->second.number))),
+        "the speed", bytes);
+  const auto vendor = m.registry.find(std::string(kProcessorKey) + "VendorIdentifier");
+  Check(fact("Processor", "Processor Type") ==
+            (vendor == m.registry.end() || vendor->second.text == "N/A."
+                 ? Json(nullptr)
+                 : Decoded(vendor->second.text)),
+        "the processor type", bytes);
+  const std::uint32_t total = static_cast<std::uint32_t>(m.totalPhys);
+  const std::uint32_t avail = static_cast<std::uint32_t>(m.availPhys);
+  Check(fact("Memory Information", "Total Physical Memory") ==
+            Json{{"KB", static_cast<std::int32_t>(total >> 10)},
+                 {"MB", static_cast<std::int32_t>(total >> 20)}},
+        "the total memory", bytes);
+  Check(fact("Memory Information", "Free Memory") ==
+            Json{{"KB", static_cast<std::int32_t>(avail >> 10)},
+                 {"MB", static_cast<std::int32_t>(avail >> 20)}},
+        "the free memory", bytes);
+  const std::uint32_t seconds = m.tickCount / 1000;
+  Check(fact("Windows Up-Time", "Up-Time")["total_seconds"] == seconds, "the up-time", bytes);
+
+  const auto windir = m.environment.find("windir");
+  const bool shown =
+      windir != m.environment.end() && windir->second.size() > 3 && windir->second.size() <= 256;
+  Check(fact("Directory", "Windows") == (shown ? Decoded(windir->second) : Json(nullptr)),
+        "the Windows directory, or null where it is left out", bytes);
+
+  const char* kTypes[] = {"Unknown Type",         "",
+                          "Removable Disk",       "Fixed Disk",
+                          "Remote Network Drive", "Cd-Rom Drive",
+                          "High Speed RAM Drive"};
+  const char* kFlags[][2] = {
+      {"2", "File Case Is Preserved."},           {"1", "Supports Case Sensitive Names."},
+      {"4", "Supports Unicode In Filenames."},    {"8", "Security Is Preserved And Enforced."},
+      {"16", "Supports File-Based Compression."}, {"32768", "Volume Is Compressed."}};
+  std::size_t drives = 0;
+  for (const Json& section : report["sections"]) {
+    drives += section["name"] == "Drive" ? 1 : 0;
+  }
+  std::size_t expected = 0;
+  for (int i = 0; i < 26; ++i) {
+    const sim::Drive& drive = m.drives[static_cast<std::size_t>(i)];
+    if (drive.type == DRIVE_NO_ROOT_DIR) {
+      continue;
+    }
+    ++expected;
+    const Json* section = FindSection(report, "Drive", static_cast<char>('A' + i));
+    Check(section != nullptr, "every drive letter with a root has its block", bytes);
+    Check((*section)["type"] == kTypes[drive.type], "the drive's type", bytes);
+    const bool queried =
+        drive.type == DRIVE_FIXED || drive.type == DRIVE_REMOTE || drive.type == DRIVE_RAMDISK;
+    if (!queried) {
+      Check(!section->contains("facts"), "a drive that is not asked has its caption alone", bytes);
+      continue;
+    }
+    const Json& facts = (*section)["facts"];
+    if (drive.volume.answers) {
+      char serial[10];
+      std::snprintf(serial, sizeof serial, "%04X-%04X", drive.volume.serialNumber >> 16,
+                    drive.volume.serialNumber & 0xFFFF);
+      Check(facts["Volume Name"] == Decoded(drive.volume.name), "the volume name", bytes);
+      Check(facts["File System"] == Decoded(drive.volume.fileSystem), "the file system", bytes);
+      Check(facts["Serial Number"] == serial, "the serial number", bytes);
+      Check(facts["Max File Name Length"] ==
+                static_cast<std::int32_t>(drive.volume.maximumComponentLength),
+            "the name length", bytes);
+      Json flags = Json::array();
+      for (const auto& flag : kFlags) {
+        if (drive.volume.flags & static_cast<std::uint32_t>(std::atoi(flag[0]))) {
+          flags.push_back(flag[1]);
+        }
+      }
+      Check((*section)["flags"] == flags, "the volume flags, in their order", bytes);
+    } else {
+      Check(!facts.contains("Volume Name"), "no volume lines after a failed query", bytes);
+    }
+    if (drive.space.answers) {
+      const std::int64_t t = static_cast<std::int64_t>(drive.space.total);
+      const std::int64_t f = static_cast<std::int64_t>(drive.space.free);
+      const std::int32_t totalMb =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(t / 1024 / 1024));
+      const std::int32_t freeMb =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(f / 1024 / 1024));
+      Check(facts["Bytes Total"]["MB"] == totalMb, "the total space", bytes);
+      Check(facts["Bytes Free"]["MB"] == freeMb, "the free space", bytes);
+    } else {
+      Check(!facts.contains("Bytes Total"), "no space lines after a failed query", bytes);
+    }
+    const bool volumeError = !drive.volume.answers;
+    const bool spaceError = !drive.space.answers;
+    Check(section->contains("errors") == (volumeError || spaceError), "the drive's failures",
+          bytes);
+  }
+  Check(drives == expected, "no drive block beyond the machine's drives", bytes);
+
+  if (m.startupResult == 0) {
+    Check(fact("Winsock Information", "Winsock Description") == Decoded(m.wsDescription),
+          "the Winsock description", bytes);
+    Check(fact("Winsock Information", "Max Sockets") == m.wsMaxSockets, "the socket limit", bytes);
+    const auto localhost = m.hosts.find("localhost");
+    if (localhost != m.hosts.end()) {
+      const Json* block = FindSection(report, "Local Host");
+      Check(block != nullptr && (*block)["host"] == Decoded(localhost->second.name),
+            "the local host's name", bytes);
+      Json addresses = Json::array();
+      for (const std::string& a : localhost->second.addresses) {
+        addresses.push_back(std::to_string(static_cast<unsigned char>(a[0])) + "." +
+                            std::to_string(static_cast<unsigned char>(a[1])) + "." +
+                            std::to_string(static_cast<unsigned char>(a[2])) + "." +
+                            std::to_string(static_cast<unsigned char>(a[3])));
+      }
+      Check((*block)["addresses"] == addresses, "the local host's addresses", bytes);
+    } else {
+      const Json* failure = FindSection(report, "Host Error");
+      Check(failure != nullptr && (*failure)["failure"] == "GetHostByName() Error 1.",
+            "a failed look-up of localhost", bytes);
+    }
+  } else {
+    Check(FindSection(report, "Winsock Information")->at("errors")[0] ==
+              "Winsock Version Out Of Date Or Error",
+          "a failed Winsock start", bytes);
+    Check(FindSection(report, "Host Error")->at("failure") == "WSAStartup() Error.",
+          "the host sections' failed start", bytes);
+  }
+}
+
+void CheckBytes(const std::string& bytes) {
+  const reader::Document doc = reader::Parse(bytes);
+  Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
+  // The strict dump throws on a string that is not valid UTF-8; the JSON
+  // Lines writer gives the same bytes.
+  const std::string dumped = reader::ToJson(doc, "f.txt", reader::CodePage()).dump();
+  std::string line;
+  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), line);
+  Check(line == dumped, "the JSON Lines writer writes what the library dumps", bytes);
+  std::string out;
+  for (const reader::Table table :
+       {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {
+    reader::CsvRows(table, doc, "f.txt", reader::CodePage(), out);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The console message of each run goes nowhere.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+    std::abort();
+  }
+  char path[] = "/dev/shm/tessary-reader-fuzz-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    std::abort();
+  }
+  close(fd);
+  reportPath = path;
+  std::atexit([] { std::remove(reportPath.c_str()); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    CheckBytes("");
+    return 0;
+  }
+  if ((data[0] & 1) == 0) {
+    CheckBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    return 0;
+  }
+  FuzzedDataProvider in(data + 1, size - 1);
+  sim::Reset();
+  BuildMachine(in, sim::machine());
+  tessary::SaveReport(reportPath.c_str());
+  CheckMachine(sim::machine(), ReadAll(reportPath.c_str()));
+  return 0;
+}

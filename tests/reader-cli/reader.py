@@ -1,0 +1,66 @@
+"""Runs the fleet reader for the command-line tests.
+
+TESSARY_READER names the program: build/host/tessary-read by default, or a
+TessaryRead.exe, which runs under Wine through the end-to-end tests' helpers
+(tests/e2e/wine.py), its paths given through drive Z:.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+READER = os.environ.get('TESSARY_READER', os.path.join(ROOT, 'build', 'host', 'tessary-read'))
+UNDER_WINE = READER.lower().endswith('.exe')
+GOLDEN = os.path.join(ROOT, 'tests', 'golden')
+
+if UNDER_WINE:
+    sys.path.insert(0, os.path.join(ROOT, 'tests', 'e2e'))
+    import wine  # noqa: E402  (starts the prefix's server)
+
+
+def path_arg(path):
+    """A path as the program is given it."""
+    return wine.winpath(path) if UNDER_WINE else path
+
+
+def shown(path):
+    """A path as the program prints it (the argument, or a folder's argument
+    joined with the file's name)."""
+    return path_arg(path)
+
+
+def run(*args):
+    """Runs the reader; returns the finished process (bytes out and err)."""
+    if UNDER_WINE:
+        return wine.wine([READER] + list(args), timeout=300)
+    return subprocess.run([READER] + list(args), capture_output=True, timeout=300)
+
+
+def golden(name):
+    with open(os.path.join(GOLDEN, name), 'rb') as f:
+        return f.read()
+
+
+def replaced(data, old, new):
+    assert old in data, old
+    return data.replace(old, new, 1)
+
+
+class ReaderCase(unittest.TestCase):
+    """A test with a scratch folder of its own."""
+
+    def setUp(self):
+        self._scratch = tempfile.TemporaryDirectory(prefix='tessary-read-')
+        self.scratch = self._scratch.name
+
+    def tearDown(self):
+        self._scratch.cleanup()
+
+    def write(self, name, data):
+        path = os.path.join(self.scratch, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(data)
+        return path

@@ -1,0 +1,189 @@
+"""tessary-read's commands end to end: json, csv, diff and check, over
+files and folders, with reports that are whole, cut short, copied with LF
+line ends, and files that are no report at all."""
+import csv
+import io
+import json
+import os
+import unittest
+
+from reader import ReaderCase, golden, path_arg, replaced, run, shown
+
+
+def csv_rows(data):
+    return list(csv.reader(io.StringIO(data.decode('utf-8'), newline='')))
+
+
+class Json(ReaderCase):
+
+    def test_one_file_is_one_pretty_object(self):
+        path = self.write('pc.txt', golden('xp-workstation.txt'))
+        result = run('json', path_arg(path))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(result.stdout.startswith(b'{\n  "schema_version": 1,\n'))
+        report = json.loads(result.stdout)
+        self.assertEqual(report['file'], shown(path))
+        self.assertEqual((report['complete'], report['line_ends'], report['unrecognised']),
+                         (True, 'CRLF', []))
+        processor = next(s for s in report['sections'] if s['name'] == 'Processor')
+        self.assertEqual(processor['facts']['Quantity'], 1)
+
+    def test_a_folder_is_json_lines_in_name_order(self):
+        folder = os.path.join(self.scratch, 'fleet')
+        self.write('fleet/b.txt', golden('xp-workstation.txt'))
+        self.write('fleet/a.TXT', golden('hostile-machine.txt'))
+        self.write('fleet/notes.doc', b'not read')
+        result = run('json', path_arg(folder))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.split(b'\n')
+        self.assertEqual(lines[-1], b'')
+        reports = [json.loads(line) for line in lines[:-1]]
+        self.assertEqual([os.path.basename(r['file'].replace('\\', '/')) for r in reports],
+                         ['a.TXT', 'b.txt'])
+
+    def test_texts_are_decoded_from_the_code_page_asked_for(self):
+        path = self.write('pc.txt', replaced(golden('xp-workstation.txt'),
+                                             b'Machine Name : WORKSTATION01 ',
+                                             b'Machine Name : PC-\xe9\x80 '))
+        for page, name in (('cp1252', 'PC-\u00e9\u20ac'), ('latin1', 'PC-\u00e9\u0080'),
+                           ('cp437', 'PC-\u0398\u00c7'), ('cp850', 'PC-\u00da\u00c7')):
+            with self.subTest(page):
+                result = run('json', '--code-page', page, path_arg(path))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                report = json.loads(result.stdout.decode('utf-8'))
+                network = next(s for s in report['sections'] if s['name'] == 'Windows Network')
+                self.assertEqual(network['facts']['Machine Name'], name)
+        result = run('json', '--code-page', 'ebcdic', path_arg(path))
+        self.assertEqual((result.returncode, result.stdout), (2, b''))
+
+
+class Csv(ReaderCase):
+
+    def test_the_three_tables_over_a_folder(self):
+        folder = os.path.join(self.scratch, 'fleet')
+        self.write('fleet/pc1.txt', golden('xp-workstation.txt'))
+        self.write('fleet/pc2.txt', replaced(golden('xp-workstation.txt'),
+                                             b'Machine Name : WORKSTATION01 ',
+                                             b'Machine Name : SALES, "2nd" '))
+        machines = run('csv', '--table', 'machines', path_arg(folder))
+        self.assertEqual(machines.returncode, 0, machines.stderr)
+        self.assertTrue(machines.stdout.endswith(b'\r\n'))
+        self.assertNotIn(b'\n', machines.stdout.replace(b'\r\n', b''))
+        rows = csv_rows(machines.stdout)
+        self.assertEqual(rows[0][:3], ['file', 'machine_name', 'user_name'])
+        self.assertEqual(len(rows), 3)
+        self.assertEqual(rows[1][1:], [
+            'WORKSTATION01', 'Administrator', 'Windows XP 5.1 (Build 2600) Service Pack 2',
+            'Intel(R) Pentium(R) 4 CPU 2.80GHz', '1', '2793', '523760', '511', 'Normal', '3723',
+            '1.1', 'true'])
+        self.assertEqual(rows[2][1], 'SALES, "2nd"')
+
+        drives = csv_rows(run('csv', '--table', 'drives', path_arg(folder)).stdout)
+        self.assertEqual(len(drives), 1 + 2 * 3)
+        self.assertEqual([r[2:4] for r in drives[1:4]],
+                         [['A', 'Removable Disk'], ['C', 'Fixed Disk'], ['D', 'Cd-Rom Drive']])
+        addresses = csv_rows(run('csv', '--table', 'addresses', path_arg(folder)).stdout)
+        self.assertEqual(addresses[0],
+                         ['file', 'machine_name', 'block', 'host', 'index', 'address'])
+        self.assertEqual(addresses[2][2:], ['Local Machine', 'workstation01', '0', '192.168.1.20'])
+
+    def test_an_unknown_table_is_an_error(self):
+        result = run('csv', '--table', 'printers', path_arg(self.scratch))
+        self.assertEqual((result.returncode, result.stdout), (2, b''))
+
+
+class BadInput(ReaderCase):
+
+    def test_what_is_no_report_is_named_and_skipped_and_the_rest_is_read(self):
+        report = golden('xp-workstation.txt')
+        self.write('fleet/1-good.txt', report)
+        self.write('fleet/2-binary.txt', b'MZ\x90\x00\x03\x00' + bytes(range(256)) * 100)
+        self.write('fleet/3-empty.txt', b'')
+        self.write('fleet/4-letter.txt', b'Dear admin,\r\nplease find the reports attached.\r\n')
+        self.write('fleet/5-cut.txt', report[:report.index(b'- Boot Type')])
+        self.write('fleet/6-lf.txt', report.replace(b'\r\n', b'\n'))
+        self.write('fleet/7-huge.txt', report[:40] + b'\t x\r\n' * 2000000)
+        self.write('fleet/8-zero-late.txt', report[:500] + b'\x00' + report[500:])
+        folder = os.path.join(self.scratch, 'fleet')
+        result = run('csv', '--table', 'machines', path_arg(folder), path_arg(folder + '-missing'))
+        self.assertEqual(result.returncode, 1)
+        err = result.stderr.decode('utf-8', 'replace')
+        for name, reason in (('2-binary.txt', 'binary'), ('3-empty.txt', 'empty file'),
+                             ('4-letter.txt', 'does not begin as a report does'),
+                             ('7-huge.txt', 'larger than'), ('8-zero-late.txt', 'binary'),
+                             ('fleet-missing', 'no such file or folder')):
+            with self.subTest(name):
+                line = next((text for text in err.splitlines() if name in text), '')
+                self.assertIn(reason, line)
+                self.assertIn('skipped', line)
+        self.assertRegex(err, r'5-cut\.txt: cut short after line \d+: marked incomplete')
+        self.assertIn('6-lf.txt: line ends: LF', err)
+        rows = csv_rows(result.stdout)
+        self.assertEqual([os.path.basename(r[0].replace('\\', '/')) for r in rows[1:]],
+                         ['1-good.txt', '5-cut.txt', '6-lf.txt'])
+        self.assertEqual([r[-1] for r in rows[1:]], ['true', 'false', 'true'])
+        # The cut report still has what came before the cut.
+        self.assertEqual(rows[2][1], 'WORKSTATION01')
+        self.assertEqual(rows[2][9:11], ['', ''])
+
+    def test_check_tells_whole_reports_from_the_rest(self):
+        report = golden('hostile-machine.txt')
+        whole = self.write('whole.txt', report)
+        cut = self.write('cut.txt', report[:-3])
+        odd = self.write('odd.txt', replaced(report, b'\t Quantity : 32 \r\n',
+                                             b'\t Quantity : 32 \r\n\t Cache : 1 MB\r\n'))
+        self.assertEqual(run('check', path_arg(whole)).returncode, 0)
+        for path, message in ((cut, b'incomplete'),
+                              (odd, b'1 unrecognised line(s), the first at line 16')):
+            with self.subTest(os.path.basename(path)):
+                result = run('check', path_arg(path))
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(b': not whole', result.stdout)
+                self.assertIn(message, result.stderr)
+
+
+class Diff(ReaderCase):
+
+    def test_exit_status_and_the_facts_that_differ(self):
+        old = golden('xp-workstation.txt')
+        later = replaced(old, b'\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n',
+                         b'\t 9 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n')
+        changed = replaced(later, b'\t Quantity : 1 \r\n', b'\t Quantity : 2 \r\n')
+        changed = replaced(changed, b'\r\nDrive D:/ (Cd-Rom Drive) :\r\n', b'')
+        a = path_arg(self.write('a.txt', old))
+        b = path_arg(self.write('b.txt', later))
+        c = path_arg(self.write('c.txt', changed))
+        same = run('diff', a, a)
+        self.assertEqual((same.returncode, same.stdout), (0, b''))
+        volatile = run('diff', a, b)
+        self.assertEqual((volatile.returncode, volatile.stdout), (0, b''))
+        volatile = run('diff', '--volatile', a, b)
+        self.assertEqual(volatile.returncode, 1)
+        self.assertIn(b'~ Windows Up-Time / Up-Time: 0 days,', volatile.stdout)
+        differ = run('diff', a, c)
+        self.assertEqual(differ.returncode, 1)
+        self.assertEqual(differ.stdout.replace(b'\r\n', b'\n'),
+                         b'~ Processor / Quantity: 1 -> 2\n'
+                         b'- Drive D: / type: "Cd-Rom Drive"\n')
+
+    def test_an_error_is_status_2(self):
+        a = path_arg(self.write('a.txt', golden('xp-workstation.txt')))
+        notes = path_arg(self.write('notes.txt', b'hello\r\n'))
+        for args in ((a, notes), (a, path_arg(os.path.join(self.scratch, 'missing.txt'))), (a,)):
+            with self.subTest(args):
+                self.assertEqual(run('diff', *args).returncode, 2)
+
+
+class CommandLine(ReaderCase):
+
+    def test_usage_errors_are_status_2_and_help_is_0(self):
+        self.assertEqual(run().returncode, 2)
+        self.assertEqual(run('frobnicate').returncode, 2)
+        self.assertEqual(run('json').returncode, 2)
+        result = run('--help')
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b'csv', result.stdout)
+
+
+if __name__ == '__main__':
+    unittest.main()

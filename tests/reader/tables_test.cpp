@@ -1,0 +1,169 @@
+// The reader's other forms of a report: decoded texts, CSV records, changes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "reader/codepage.h"
+#include "reader/csv.h"
+#include "reader/diff.h"
+#include "reader/json.h"
+#include "reader/report.h"
+#include "tests/reader/golden.h"
+
+namespace {
+
+TEST(ReaderCodePage, EveryByteDecodesToItsCharacter) {
+  struct Case {
+    const char* page;
+    std::string bytes;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"cp1252", "caf\xE9 \x80 \x93", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9C"},
+      // Bytes the code page leaves undefined keep their number.
+      {"cp1252", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"latin1", "\x80\xE9\xFF", "\xC2\x80\xC3\xA9\xC3\xBF"},
+      {"ISO-8859-1", "\xA4", "\xC2\xA4"},
+      {"cp437", "\x82\xB0\xE1", "\xC3\xA9\xE2\x96\x91\xC3\x9F"},
+      {"cp850", "\x82\xD5\x9B", "\xC3\xA9\xC4\xB1\xC3\xB8"},
+      {"windows-1252", "plain\t text", "plain\t text"},
+  };
+  for (const Case& c : cases) {
+    reader::CodePage page;
+    ASSERT_TRUE(reader::CodePage::ByName(c.page, &page)) << c.page;
+    EXPECT_EQ(page.Decode(c.bytes), c.utf8) << c.page;
+  }
+  reader::CodePage page;
+  EXPECT_FALSE(reader::CodePage::ByName("utf-16", &page));
+}
+
+TEST(ReaderCodePage, TheHighHalfOfEachPageIsOneToOne) {
+  for (const std::string& name : reader::CodePage::Names()) {
+    reader::CodePage page;
+    ASSERT_TRUE(reader::CodePage::ByName(name, &page));
+    std::set<std::string> seen;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      EXPECT_TRUE(seen.insert(page.Decode(std::string(1, static_cast<char>(b)))).second)
+          << name << " " << b;
+    }
+  }
+}
+
+TEST(ReaderCsv, FieldsAreQuotedAsRfc4180Asks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""},
+      {" blanks ", " blanks "},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    reader::CsvField(c.first, out);
+    EXPECT_EQ(out, c.second);
+  }
+}
+
+std::string Table(reader::Table table, const std::string& bytes, const std::string& file) {
+  std::string out;
+  reader::CsvHeader(table, out);
+  reader::CsvRows(table, reader::Parse(bytes), file, reader::CodePage(), out);
+  return out;
+}
+
+TEST(ReaderCsv, TheWorkstationsTables) {
+  const std::string bytes = testing_support::Golden("xp-workstation.txt");
+  EXPECT_EQ(Table(reader::Table::Machines, bytes, "pc,1.txt"),
+            "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
+            "total_memory_mb,boot_type,uptime_seconds,winsock_version,complete\r\n"
+            "\"pc,1.txt\",WORKSTATION01,Administrator,Windows XP 5.1 (Build 2600) Service Pack 2,"
+            "Intel(R) Pentium(R) 4 CPU 2.80GHz,1,2793,523760,511,Normal,3723,1.1,true\r\n");
+  EXPECT_EQ(Table(reader::Table::Drives, bytes, "pc.txt"),
+            "file,machine_name,letter,type,volume_name,file_system,serial_number,"
+            "max_file_name_length,flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,"
+            "quota_gb,quota_mb,errors\r\n"
+            "pc.txt,WORKSTATION01,A,Removable Disk,,,,,,,,,,,,,,\r\n"
+            "pc.txt,WORKSTATION01,C,Fixed Disk,SYSTEM,NTFS,1C2B-3A4D,255,File Case Is Preserved.; "
+            "Supports Case Sensitive Names.; Supports Unicode In Filenames.; Security Is "
+            "Preserved And Enforced.; Supports File-Based Compression.,37.26,38154,25.26,25866,"
+            "12.00,12288,12.00,12288,\r\n"
+            "pc.txt,WORKSTATION01,D,Cd-Rom Drive,,,,,,,,,,,,,,\r\n");
+  EXPECT_EQ(Table(reader::Table::Addresses, bytes, "pc.txt"),
+            "file,machine_name,block,host,index,address\r\n"
+            "pc.txt,WORKSTATION01,Local Host,WORKSTATION01,0,127.0.0.1\r\n"
+            "pc.txt,WORKSTATION01,Local Machine,workstation01,0,192.168.1.20\r\n");
+}
+
+TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
+  std::string bytes = testing_support::Golden("hostile-machine.txt");
+  const std::string row = Table(reader::Table::Machines, bytes, "h.txt");
+  EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,true\r\n");
+  bytes = testing_support::Golden("xp-workstation.txt");
+  const std::string name = "\t Machine Name : WORKSTATION01 \r\n";
+  bytes.replace(bytes.find(name), name.size(), "\t Machine Name : Ca\xEF\x22, \"B\" \r\n");
+  const std::string decoded = Table(reader::Table::Addresses, bytes, "pc.txt");
+  EXPECT_NE(decoded.find("pc.txt,\"Ca\xC3\xAF\"\", \"\"B\"\"\",Local Host,"), std::string::npos)
+      << decoded;
+}
+
+reader::Json Report(const std::string& bytes) {
+  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage());
+}
+
+std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return bytes.replace(at, from.size(), to);
+}
+
+TEST(ReaderDiff, FactsThatDifferBySectionAndLabel) {
+  const std::string old = testing_support::Golden("xp-workstation.txt");
+  std::string now =
+      Replaced(old, "(Build 2600) Service Pack 2\r\n", "(Build 2600) Service Pack 3\r\n");
+  now = Replaced(now, "\t Total Physical Memory: 523760 KB / 511 MB\r\n",
+                 "\t Total Physical Memory: 1047536 KB / 1022 MB\r\n");
+  now = Replaced(now, "\t Used Memory: 313616 KB / 306 MB\r\n", "\t Used Memory: 1 KB / 1 MB\r\n");
+  now = Replaced(now, "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
+                 "\t 2 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n");
+  now =
+      Replaced(now, "\t Bytes Free 12.00 GB / 12288 MB\r\n", "\t Bytes Free 1.00 GB / 1024 MB\r\n");
+  now = Replaced(now, "\r\nDrive D:/ (Cd-Rom Drive) :\r\n",
+                 "\r\nDrive D:/ (Cd-Rom Drive) :\r\n\r\nDrive E:/ (Removable Disk) :\r\n");
+  now = Replaced(now, "\r\nDrive A:/ (Removable Disk) :\r\n", "");
+
+  EXPECT_EQ(
+      reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
+      "~ Os Version / Name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
+      "5.1 (Build 2600) Service Pack 3\"\n"
+      "~ Memory Information / Total Physical Memory: 523760 KB, 511 MB -> 1047536 KB, 1022 MB\n"
+      "+ Drive E: / type: \"Removable Disk\"\n"
+      "- Drive A: / type: \"Removable Disk\"\n");
+  const std::string all = reader::FormatChanges(reader::Diff(Report(old), Report(now), true));
+  EXPECT_NE(all.find("~ Memory Information / Used Memory: 313616 KB, 306 MB -> 1 KB, 1 MB\n"),
+            std::string::npos);
+  EXPECT_NE(
+      all.find("~ Windows Up-Time / Up-Time: 0 days, 1 hours, 2 minutes, 3 seconds, 3723 "
+               "total_seconds -> 2 days, 1 hours, 2 minutes, 3 seconds, 176523 total_seconds\n"),
+      std::string::npos);
+  EXPECT_NE(all.find("~ Drive C: / Bytes Free: 12.0 GB, 12288 MB -> 1.0 GB, 1024 MB\n"),
+            std::string::npos)
+      << all;
+  EXPECT_TRUE(reader::Diff(Report(old), Report(old), true).empty());
+}
+
+TEST(ReaderDiff, VolatileFactsAreTheOnesThatChangeOnEveryRun) {
+  for (const char* where : {"Windows Up-Time / Up-Time", "Memory Information / Free Memory",
+                            "Memory Information / Used Memory", "Drive C: / Bytes Free",
+                            "Drive Z: / Bytes Used", "Drive D: / Bytes Quota"}) {
+    EXPECT_TRUE(reader::IsVolatile(where)) << where;
+  }
+  for (const char* where : {"Memory Information / Total Physical Memory", "Drive C: / Bytes Total",
+                            "Processor / Quantity", "Drive C: / type"}) {
+    EXPECT_FALSE(reader::IsVolatile(where)) << where;
+  }
+}
+
+}  // namespace
