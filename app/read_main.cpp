@@ -1,6 +1,7 @@
 // tessary-read (TessaryRead.exe on Windows): reads any number of reports and
 // writes them as JSON, as CSV tables, or as the facts that differ between two.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,14 +59,12 @@ void NoteOddities(const std::string& file, const reader::Document& doc) {
   } else if (doc.lineEnds == reader::LineEnds::Mixed) {
     Note(file, "line ends: both CR LF and LF");
   }
-  if (doc.unrecognised > 0) {
-    for (const reader::Item& item : doc.items) {
-      if (item.tmpl == reader::kUnrecognised) {
-        Note(file, std::to_string(doc.unrecognised) + " unrecognised line(s), the first at line " +
-                       std::to_string(item.line));
-        break;
-      }
-    }
+  const auto first = std::find_if(doc.items.begin(), doc.items.end(), [](const reader::Item& item) {
+    return item.tmpl == reader::kUnrecognised;
+  });
+  if (first != doc.items.end()) {
+    Note(file, std::to_string(doc.unrecognised) + " unrecognised line(s), the first at line " +
+                   std::to_string(first->line));
   }
 }
 
@@ -119,9 +118,8 @@ void AddCommon(CLI::App* command, Common* common) {
                       "larger files are skipped as no report (bytes, default 4 MiB)");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The whole run; main() turns anything thrown into the error status.
+int Run(int argc, char** argv) {
 #ifdef _WIN32
   // JSON and CSV bytes go out as they are: no LF becomes CR LF.
   _setmode(_fileno(stdout), _O_BINARY);
@@ -247,4 +245,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessary-read: %s\n", e.what());
     return kError;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tessary-read: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "tessary-read: an unexpected error\n");
+  }
+  return kError;
 }

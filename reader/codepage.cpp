@@ -1,7 +1,9 @@
 #include "reader/codepage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 
 namespace reader {
 
@@ -110,10 +112,9 @@ bool CodePage::ByName(std::string_view name, CodePage* page) {
 }
 
 std::vector<std::string> CodePage::Names() {
-  std::vector<std::string> names;
-  for (const Known& known : kKnown) {
-    names.emplace_back(known.name);
-  }
+  std::vector<std::string> names(std::size(kKnown));
+  std::transform(std::begin(kKnown), std::end(kKnown), names.begin(),
+                 [](const Known& known) { return std::string(known.name); });
   return names;
 }
 

@@ -1,5 +1,7 @@
 #include "reader/diff.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -81,12 +83,14 @@ Facts Flatten(const Json& report) {
       facts.emplace_back(prefix + "errors", Show(section.at("errors")));
     }
   }
+  const Json& unrecognised = report.at("unrecognised");
   int unknown = 0;
-  for (const Json& line : report.at("unrecognised")) {
-    facts.emplace_back("Unrecognised / " + line.at("section").get<std::string>() + " #" +
-                           std::to_string(++unknown),
-                       Show(line.at("text")));
-  }
+  std::transform(unrecognised.begin(), unrecognised.end(), std::back_inserter(facts),
+                 [&unknown](const Json& line) {
+                   return std::make_pair("Unrecognised / " + line.at("section").get<std::string>() +
+                                             " #" + std::to_string(++unknown),
+                                         Show(line.at("text")));
+                 });
   return facts;
 }
 

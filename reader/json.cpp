@@ -44,7 +44,7 @@ const Optional kOptional[] = {
 
 }  // namespace
 
-Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string* failure) {
+Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string& failure) {
   const Template& t = Templates()[item.tmpl];
   auto text = [&](int i) { return doc.Text(item.holes[i]); };
   switch (t.type) {
@@ -56,7 +56,7 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
     case ValueType::Text: {
       const std::string_view value = text(t.role == Role::Address ? 1 : 0);
       if (t.na != nullptr && value == t.na) {
-        *failure = t.na[0] != '\0' ? t.na : "empty";
+        failure = t.na[0] != '\0' ? t.na : "empty";
         return nullptr;
       }
       return page.Decode(value);
@@ -71,7 +71,7 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
       return Json{{"X", Int(text(0))}, {"Y", Int(text(1))}};
     case ValueType::Verdict:
       if (item.holeCount == 0) {
-        *failure = "open";
+        failure = "open";
         return nullptr;
       }
       return text(0) == t.yes;
@@ -143,7 +143,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page) {
           break;
         case Role::Fact: {
           std::string failure;
-          Json value = ItemValue(doc, item, page, &failure);
+          Json value = ItemValue(doc, item, page, failure);
           facts[t.label] = std::move(value);
           if (!failure.empty()) {
             failures[t.label] = failure;
@@ -155,7 +155,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page) {
           break;
         case Role::Address: {
           std::string failure;
-          addresses.push_back(ItemValue(doc, item, page, &failure));
+          addresses.push_back(ItemValue(doc, item, page, failure));
           break;
         }
         case Role::Failure:
@@ -288,7 +288,7 @@ class Writer {
 
 // An item's value, as ItemValue() would give it, written out.
 void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage& page,
-                std::string& scratch, std::string* failure) {
+                std::string& scratch, std::string& failure) {
   const Template& t = Templates()[item.tmpl];
   auto text = [&](int i) { return doc.Text(item.holes[i]); };
   auto figures = [&](const char* a, const char* b) {
@@ -303,7 +303,7 @@ void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage
     case ValueType::Text: {
       const std::string_view value = text(t.role == Role::Address ? 1 : 0);
       if (t.na != nullptr && value == t.na) {
-        *failure = t.na[0] != '\0' ? t.na : "empty";
+        failure = t.na[0] != '\0' ? t.na : "empty";
         w.Raw("null");
         return;
       }
@@ -331,7 +331,7 @@ void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage
       return;
     case ValueType::Verdict:
       if (item.holeCount == 0) {
-        *failure = "open";
+        failure = "open";
         w.Raw("null");
       } else {
         w.Raw(text(0) == t.yes ? "true" : "false");
@@ -388,7 +388,6 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   w.Close(']');
   w.Key("sections");
   w.Open('[');
-  std::string failures;  // the failures object's members, written after the facts
   std::vector<std::pair<const char*, std::string>> failed;
   for (std::size_t s = 0; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
@@ -442,7 +441,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
       for (const Item* item = first; item != last; ++item) {
         if (item->tmpl < templates.size() && templates[item->tmpl].role == Role::Address) {
           std::string failure;
-          WriteValue(w, doc, *item, page, scratch, &failure);
+          WriteValue(w, doc, *item, page, scratch, failure);
         }
       }
       w.Close(']');
@@ -467,7 +466,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
         w.Key(t.label);
         labels.push_back(t.label);
         std::string failure;
-        WriteValue(w, doc, *item, page, scratch, &failure);
+        WriteValue(w, doc, *item, page, scratch, failure);
         if (!failure.empty()) {
           failed.emplace_back(t.label, failure);
         }

@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 // The value of one item as JSON: a number, a text, true or false, an object
 // of figures, or null (an open verdict, a failure text in place of a value).
 // failure receives the text that stood for no value ("N/A", "open", ...).
-Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string* failure);
+Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string& failure);
 
 Json ToJson(const Document& doc, std::string_view file, const CodePage& page);
 

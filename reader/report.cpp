@@ -1,5 +1,6 @@
 #include "reader/report.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace reader {
@@ -543,27 +544,25 @@ Document Parse(std::string bytes) {
         }
         break;
       }
-      bool matched = false;
       // Headings start with "- ", "-L" or "Drive": no other line is tried.
       if (p == line && (*p == '-' || *p == 'D')) {
-        for (const std::uint16_t h : index.headings) {
-          if (Match(kTemplates[h].pattern, base, p, textEnd, item)) {
-            item.tmpl = h;
-            item.end = end;
-            item.size = static_cast<std::uint32_t>(next - p);
-            doc.sections.push_back(Section{kTemplates[h].section, lineNumber,
-                                           static_cast<std::uint32_t>(doc.items.size()), 0});
-            cursor = 0;
-            add(item);
-            matched = true;
-            break;
-          }
-        }
-        if (matched) {
+        const auto heading = std::find_if(
+            index.headings.begin(), index.headings.end(),
+            [&](std::uint16_t h) { return Match(kTemplates[h].pattern, base, p, textEnd, item); });
+        if (heading != index.headings.end()) {
+          const std::uint16_t h = *heading;
+          item.tmpl = h;
+          item.end = end;
+          item.size = static_cast<std::uint32_t>(next - p);
+          doc.sections.push_back(Section{kTemplates[h].section, lineNumber,
+                                         static_cast<std::uint32_t>(doc.items.size()), 0});
+          cursor = 0;
+          add(item);
           break;
         }
       }
       const auto& details = index.details[static_cast<std::size_t>(doc.sections.back().kind)];
+      bool matched = false;
       bool open = false;
       for (std::size_t d = cursor; d < details.size(); ++d) {
         const Template& t = kTemplates[details[d]];
