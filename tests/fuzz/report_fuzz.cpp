@@ -2,9 +2,12 @@
 //
 // Every answer the sections read comes from the input: texts of any length
 // and any bytes (percent signs, zero bytes, 0x80 to 0xFF, CR and LF), every
-// integer, every failure switch, host entries with many addresses and any
-// h_length, Winsock and version records whose text fields are filled to the
-// last byte. SaveReport then writes the report into a file, and the run
+// integer, every failure switch, host entries with hundreds of addresses, any
+// h_length, a null name or a null address list, Winsock and version records
+// whose text fields are filled to the last byte, and for every call that
+// fills a caller's buffer or record the way it fills it (sim::Fill): texts
+// to the buffer's last byte without a terminator, outputs left as they were,
+// records of 0xFF bytes, counts at their extremes. SaveReport then writes the report into a file, and the run
 // checks properties of what it wrote, never bytes:
 //
 //  - no sanitizer report (AddressSanitizer and UndefinedBehaviorSanitizer
@@ -115,6 +118,16 @@ T Number(FuzzedDataProvider& in) {
   }
 }
 
+// How one call fills its outputs: half the time as a well-behaved system
+// does, otherwise each of the ways alike. Exhausted input reads as Proper.
+sim::Fill FillOf(FuzzedDataProvider& in) {
+  const std::uint8_t choice = in.ConsumeIntegral<std::uint8_t>();
+  if (choice % 2 == 0) {
+    return sim::Fill::Proper;
+  }
+  return sim::kFills[(choice / 2) % (sizeof sim::kFills / sizeof sim::kFills[0])];
+}
+
 void SetRegistryText(FuzzedDataProvider& in, sim::Machine& m, const std::string& name) {
   switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0:
@@ -133,7 +146,9 @@ sim::HostEntry Host(FuzzedDataProvider& in) {
   sim::HostEntry entry;
   entry.name = Text(in, 1100);
   entry.length = in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>() : 4;
-  const int count = in.ConsumeIntegralInRange(0, 200);
+  entry.nullName = in.ConsumeIntegral<std::uint8_t>() == 0xA5;
+  entry.nullList = in.ConsumeIntegral<std::uint8_t>() == 0xA5;
+  const int count = in.ConsumeIntegralInRange(0, 600);
   for (int i = 0; i < count; ++i) {
     // An address has h_length bytes; an entry whose h_length is out of any
     // sensible range gets a few bytes of its own choosing.
@@ -158,14 +173,17 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
                                     : Number<std::uint32_t>(in);
   m.buildNumber = Number<std::uint32_t>(in);
   m.servicePack = Text(in, 160);
+  m.versionFill = FillOf(in);
 
   m.numberOfProcessors = Number<std::uint32_t>(in);
   m.processorType = Number<std::uint32_t>(in);
   m.allocationGranularity = Number<std::uint32_t>(in);
   m.processorLevel = Number<std::uint16_t>(in);
   m.processorRevision = Number<std::uint16_t>(in);
+  m.systemInfoFill = FillOf(in);
   m.totalPhys = Number<std::uint64_t>(in);
   m.availPhys = Number<std::uint64_t>(in);
+  m.memoryFill = FillOf(in);
 
   m.metrics.clear();
   for (const int index : kMetrics) {
@@ -203,7 +221,9 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
       {"COMSPEC", "comspec"}, {"windir", "WINDIR"}, {"TEMP", "temp"}, {"Path", "PATH"}};
   for (const auto& variable : variables) {
     if (!in.ConsumeBool()) {  // set, under one spelling or the other
-      m.environment[variable[in.ConsumeBool() ? 1 : 0]] = Text(in, 300);
+      const char* name = variable[in.ConsumeBool() ? 1 : 0];
+      m.environment[name] = Text(in, 300);
+      m.environmentFill[name] = FillOf(in);
     }
   }
 
@@ -221,10 +241,14 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     drive.volume.serialNumber = Number<std::uint32_t>(in);
     drive.volume.maximumComponentLength = Number<std::uint32_t>(in);
     drive.volume.flags = Number<std::uint32_t>(in);
+    drive.volume.nameFill = FillOf(in);
+    drive.volume.fileSystemFill = FillOf(in);
+    drive.volume.numbersFill = FillOf(in);
     drive.space.answers = !in.ConsumeBool();
     drive.space.available = Number<std::uint64_t>(in);
     drive.space.total = Number<std::uint64_t>(in);
     drive.space.free = Number<std::uint64_t>(in);
+    drive.space.fill = FillOf(in);
   }
 
   m.startupResult = in.ConsumeBool() ? Number<int>(in) : 0;
@@ -234,6 +258,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   m.wsSystemStatus = Text(in, 160);
   m.wsMaxSockets = Number<std::uint16_t>(in);
   m.wsMaxUdpDg = Number<std::uint16_t>(in);
+  m.startupFill = FillOf(in);
   m.cleanupResult = in.ConsumeBool() ? Number<int>(in) : 0;
 
   m.hosts.clear();
@@ -244,6 +269,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     m.hostName.reset();  // gethostname fails
   } else {
     m.hostName = Text(in, 120);
+    m.hostNameFill = FillOf(in);
     if (!in.ConsumeBool()) {
       // Found under the name the program asks for: the text up to its first
       // zero byte.
@@ -394,7 +420,8 @@ void CheckLines(const std::string& report) {
 }
 
 // Two bytes that occur in no text of the machine and in no literal (literals
-// and numbers are printable ASCII, tab, CR and LF), or false.
+// and numbers are printable ASCII, tab, CR and LF), nor 0xFF (a record the
+// call filled with 0xFF puts it in the report), or false.
 bool PickStandIns(sim::Machine& m, char& forCR, char& forLF) {
   std::array<bool, 256> used = {};
   ForEachText(m, [&used](std::string& text) {
@@ -403,7 +430,7 @@ bool PickStandIns(sim::Machine& m, char& forCR, char& forLF) {
     }
   });
   std::vector<char> free;
-  for (int b = 1; b < 256 && free.size() < 2; ++b) {
+  for (int b = 1; b < 255 && free.size() < 2; ++b) {
     const bool literal =
         b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || (b >= 0x20 && b <= 0x7E);
     if (!literal && !used[static_cast<std::size_t>(b)]) {
