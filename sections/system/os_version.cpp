@@ -2,6 +2,7 @@
 // and debugging flags of the window system.
 #include <cstdio>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/report.h"
 #include "sections/sections.h"
@@ -18,7 +19,9 @@ char* GetOSVersionName() {
     return none;
   }
 
-  OSVERSIONINFOA info;
+  // Zeroed first: a call that reports success without writing every field
+  // leaves no stack bytes to be read as the record.
+  OSVERSIONINFOA info = {};
   static_assert(sizeof info == 148, "the plain version record, not its extended form");
   info.dwOSVersionInfoSize = sizeof info;
   if (!GetVersionExA(&info)) {
@@ -27,7 +30,7 @@ char* GetOSVersionName() {
   // The service-pack text holds at most 127 characters and its terminator; a
   // record that fills the field to its last byte is cut there, never read
   // past its end.
-  info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
+  EndWithinBuffer(info.szCSDVersion);
   // The row is chosen by the record; the numbers printed come from GetVersion.
   const int major = static_cast<int>(packed & 0xFF);
   const int minor = static_cast<int>((packed >> 8) & 0xFF);

@@ -118,15 +118,40 @@ T Number(FuzzedDataProvider& in) {
   }
 }
 
-// How one call fills its outputs: half the time as a well-behaved system
-// does, otherwise each of the ways alike. Exhausted input reads as Proper.
-sim::Fill FillOf(FuzzedDataProvider& in) {
-  const std::uint8_t choice = in.ConsumeIntegral<std::uint8_t>();
-  if (choice % 2 == 0) {
-    return sim::Fill::Proper;
+// How each call fills its outputs, one byte of the input's first
+// kFillBytes for each call, always at the same place: a mutation of one byte
+// changes one call's answer and nothing else of the machine. Half the time a
+// call answers as a well-behaved system does, otherwise each of the other
+// ways alike. Missing bytes read as Proper.
+constexpr std::size_t kFillBytes = 128;
+
+class Fills {
+ public:
+  explicit Fills(FuzzedDataProvider& in) : bytes_(in.ConsumeBytes<std::uint8_t>(kFillBytes)) {}
+
+  // The byte places: one for each of these calls, then four for each drive.
+  enum Place : std::size_t {
+    kVersion,
+    kSystemInfo,
+    kMemory,
+    kEnvironment,  // four: one for each variable
+    kStartup = kEnvironment + 4,
+    kHostName,
+    kDrives,  // four for each drive: its name, file system, numbers and space
+  };
+  static_assert(kDrives + 4 * 26 <= kFillBytes, "every call has its byte");
+
+  sim::Fill At(std::size_t place) const {
+    const std::uint8_t choice = place < bytes_.size() ? bytes_[place] : 0;
+    if (choice % 2 == 0) {
+      return sim::Fill::Proper;
+    }
+    return sim::kFills[(choice / 2) % (sizeof sim::kFills / sizeof sim::kFills[0])];
   }
-  return sim::kFills[(choice / 2) % (sizeof sim::kFills / sizeof sim::kFills[0])];
-}
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
 
 void SetRegistryText(FuzzedDataProvider& in, sim::Machine& m, const std::string& name) {
   switch (in.ConsumeIntegralInRange(0, 2)) {
@@ -165,6 +190,7 @@ sim::HostEntry Host(FuzzedDataProvider& in) {
 // A whole machine from the input. Exhausted input reads as zeros, empty
 // texts and "no failure".
 void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
+  const Fills fills(in);
   m.packedVersion = Number<std::uint32_t>(in);
   m.versionExFails = in.ConsumeBool();
   m.platformId = Number<std::uint32_t>(in);
@@ -173,17 +199,17 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
                                     : Number<std::uint32_t>(in);
   m.buildNumber = Number<std::uint32_t>(in);
   m.servicePack = Text(in, 160);
-  m.versionFill = FillOf(in);
+  m.versionFill = fills.At(Fills::kVersion);
 
   m.numberOfProcessors = Number<std::uint32_t>(in);
   m.processorType = Number<std::uint32_t>(in);
   m.allocationGranularity = Number<std::uint32_t>(in);
   m.processorLevel = Number<std::uint16_t>(in);
   m.processorRevision = Number<std::uint16_t>(in);
-  m.systemInfoFill = FillOf(in);
+  m.systemInfoFill = fills.At(Fills::kSystemInfo);
   m.totalPhys = Number<std::uint64_t>(in);
   m.availPhys = Number<std::uint64_t>(in);
-  m.memoryFill = FillOf(in);
+  m.memoryFill = fills.At(Fills::kMemory);
 
   m.metrics.clear();
   for (const int index : kMetrics) {
@@ -219,17 +245,19 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   m.environment.clear();
   const char* const variables[][2] = {
       {"COMSPEC", "comspec"}, {"windir", "WINDIR"}, {"TEMP", "temp"}, {"Path", "PATH"}};
-  for (const auto& variable : variables) {
+  for (std::size_t v = 0; v < 4; ++v) {
     if (!in.ConsumeBool()) {  // set, under one spelling or the other
-      const char* name = variable[in.ConsumeBool() ? 1 : 0];
+      const char* name = variables[v][in.ConsumeBool() ? 1 : 0];
       m.environment[name] = Text(in, 300);
-      m.environmentFill[name] = FillOf(in);
+      m.environmentFill[name] = fills.At(Fills::kEnvironment + v);
     }
   }
 
   m.tickCount = Number<std::uint32_t>(in);
 
-  for (sim::Drive& drive : m.drives) {
+  for (std::size_t d = 0; d < m.drives.size(); ++d) {
+    sim::Drive& drive = m.drives[d];
+    const std::size_t place = Fills::kDrives + 4 * d;
     const std::uint8_t type = in.ConsumeIntegral<std::uint8_t>() % 9;
     drive.type = type < 8 ? type : in.ConsumeIntegral<std::uint32_t>();
     if (drive.type == DRIVE_NO_ROOT_DIR) {
@@ -241,14 +269,14 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     drive.volume.serialNumber = Number<std::uint32_t>(in);
     drive.volume.maximumComponentLength = Number<std::uint32_t>(in);
     drive.volume.flags = Number<std::uint32_t>(in);
-    drive.volume.nameFill = FillOf(in);
-    drive.volume.fileSystemFill = FillOf(in);
-    drive.volume.numbersFill = FillOf(in);
+    drive.volume.nameFill = fills.At(place);
+    drive.volume.fileSystemFill = fills.At(place + 1);
+    drive.volume.numbersFill = fills.At(place + 2);
     drive.space.answers = !in.ConsumeBool();
     drive.space.available = Number<std::uint64_t>(in);
     drive.space.total = Number<std::uint64_t>(in);
     drive.space.free = Number<std::uint64_t>(in);
-    drive.space.fill = FillOf(in);
+    drive.space.fill = fills.At(place + 3);
   }
 
   m.startupResult = in.ConsumeBool() ? Number<int>(in) : 0;
@@ -258,7 +286,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   m.wsSystemStatus = Text(in, 160);
   m.wsMaxSockets = Number<std::uint16_t>(in);
   m.wsMaxUdpDg = Number<std::uint16_t>(in);
-  m.startupFill = FillOf(in);
+  m.startupFill = fills.At(Fills::kStartup);
   m.cleanupResult = in.ConsumeBool() ? Number<int>(in) : 0;
 
   m.hosts.clear();
@@ -269,7 +297,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     m.hostName.reset();  // gethostname fails
   } else {
     m.hostName = Text(in, 120);
-    m.hostNameFill = FillOf(in);
+    m.hostNameFill = fills.At(Fills::kHostName);
     if (!in.ConsumeBool()) {
       // Found under the name the program asks for: the text up to its first
       // zero byte.
