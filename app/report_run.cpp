@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/report_file.h"
 #include "platform/win32.h"
 #include "report/report.h"
 #include "resources/version.h"
@@ -68,7 +69,7 @@ int SaveReport(const char* path) {
   // the run with a system dialog that asks for a disk.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-  ReportFile = std::fopen(path, "wb");
+  ReportFile = OpenReportFile(path);
   if (ReportFile == nullptr) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);
     return 0;
