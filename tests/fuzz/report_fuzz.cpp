@@ -7,8 +7,9 @@
 // whose text fields are filled to the last byte, and for every call that
 // fills a caller's buffer or record the way it fills it (sim::Fill): texts
 // to the buffer's last byte without a terminator, outputs left as they were,
-// records of 0xFF bytes, counts at their extremes. SaveReport then writes the report into a file, and the run
-// checks properties of what it wrote, never bytes:
+// records of 0xFF bytes, counts at their extremes. SaveReport then writes
+// the report into a file, and the run checks properties of what it wrote,
+// never bytes:
 //
 //  - no sanitizer report (AddressSanitizer and UndefinedBehaviorSanitizer
 //    stop the run on the first one);

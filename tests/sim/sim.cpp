@@ -348,8 +348,7 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
   }
   const sim::Volume& volume = drive->volume;
   if (!sim::PutText(volume.nameFill, volume.name, volumeName, volumeNameSize) ||
-      !sim::PutText(volume.fileSystemFill, volume.fileSystem, fileSystemName,
-                    fileSystemNameSize)) {
+      !sim::PutText(volume.fileSystemFill, volume.fileSystem, fileSystemName, fileSystemNameSize)) {
     return FALSE;
   }
   sim::PutNumber(volume.numbersFill, serialNumber, volume.serialNumber);
@@ -381,6 +380,7 @@ UINT SetErrorMode(UINT mode) {
 }
 
 int GetSystemMetrics(int index) {
+  calls().metricQueries.push_back(index);
   const auto& metrics = machine().metrics;
   const auto found = metrics.find(index);
   return found == metrics.end() ? 0 : found->second;

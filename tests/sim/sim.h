@@ -188,6 +188,7 @@ struct Calls {
   std::vector<win32::UINT> errorModes;
   int environmentReads = 0;
   std::vector<std::string> environmentNames;  // the names asked for, as spelled
+  std::vector<int> metricQueries;             // GetSystemMetrics indexes, in order
 };
 
 Machine& machine();

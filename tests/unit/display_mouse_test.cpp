@@ -1,6 +1,7 @@
 // The display and mouse sections.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "sections/sections.h"
 #include "tests/unit/capture.h"
@@ -100,6 +101,23 @@ TEST_F(DisplayMouseTest, EachVerdictLeavesItsLineOpenForOtherValues) {
                                                        "\t Begin Drag Square : 4 X 4 \r\n")
         << c.present << " " << c.swapped << " " << c.wheel;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayMouseTest, EachPairAsksForXThenY) {
+  CaptureReport(tessary::ReportDisplay);
+  EXPECT_EQ(sim::calls().metricQueries,
+            (std::vector<int>{SM_CXSCREEN, SM_CYSCREEN, SM_CXFULLSCREEN, SM_CYFULLSCREEN, SM_CXMIN,
+                              SM_CYMIN, SM_CXICONSPACING, SM_CYICONSPACING}));
+  sim::calls() = sim::Calls();
+  CaptureReport(tessary::ReportMouse);
+  EXPECT_EQ(
+      sim::calls().metricQueries,
+      (std::vector<int>{SM_MOUSEPRESENT, SM_CMOUSEBUTTONS, SM_SWAPBUTTON, SM_MOUSEWHEELPRESENT,
+                        SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG, SM_CYDRAG}));
 }
 
 }  // namespace
