@@ -11,6 +11,8 @@ namespace {
 
 // The C runtime's start-up record for the wide-character arguments.
 struct StartupRecord {
+  // Read by the C runtime (the new-handler mode of its allocations), never here.
+  // cppcheck-suppress unusedStructMember
   int newMode;
 };
 
