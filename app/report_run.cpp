@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/report_file.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "resources/version.h"
@@ -90,7 +91,7 @@ int SaveReport(const char* path) {
   // the run with a system dialog that asks for a disk.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-  ReportFile = std::fopen(path, "wb");
+  ReportFile = OpenReportFile(path);
   if (ReportFile == nullptr) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);
     return 0;

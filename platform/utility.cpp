@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 
 namespace win32 {
@@ -144,13 +145,16 @@ BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD
   return TRUE;
 }
 
+// The names below are read no further than their buffers: a call that
+// reports success and fills its buffer to the last byte is cut there.
+
 LPCSTR Get_MachineName() {
   static char name[MAX_COMPUTERNAME_LENGTH + 1];
   DWORD size = sizeof name;
   if (!GetComputerNameA(name, &size)) {
     name[0] = '\0';
   }
-  return name;
+  return tessary::EndWithinBuffer(name);
 }
 
 LPCSTR Get_UserName() {
@@ -159,7 +163,7 @@ LPCSTR Get_UserName() {
   if (!GetUserNameA(name, &size)) {
     name[0] = '\0';
   }
-  return name;
+  return tessary::EndWithinBuffer(name);
 }
 
 LPCSTR Get_SystemDirectory() {
@@ -168,7 +172,7 @@ LPCSTR Get_SystemDirectory() {
   if (length == 0 || length >= sizeof path) {
     path[0] = '\0';
   }
-  return path;
+  return tessary::EndWithinBuffer(path);
 }
 
 LPCSTR IntChar(int value) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 
 namespace tessary {
@@ -99,7 +100,9 @@ char* GetEnvVar(const char* name) {
     // Did not fit: no part of the value is kept.
     std::memset(block, 0, kEnvBlockSize);
   }
-  return block;
+  // A length that says the value fitted does not prove that it ends inside
+  // the block: the text is cut at the block's last byte.
+  return EndWithinBuffer(block, kEnvBlockSize);
 }
 
 }  // namespace tessary

@@ -1,6 +1,7 @@
 // The addresses of the local host and of the machine's own host name.
 #include <cstring>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
@@ -44,8 +45,8 @@ void ReportAddressList(const hostent* entry) {
 }  // namespace
 
 void ReportHosts() {
-  WSADATA data;
-  char hostName[100];
+  WSADATA data = {};
+  char hostName[100] = {};
   char line[1024];
 
   if (WSAStartup(kWinsockVersion11, &data) != 0) {
@@ -69,7 +70,9 @@ void ReportHosts() {
     return;
   }
 
-  entry = gethostbyname(hostName);
+  // A name that fills the buffer to its last byte is cut there: gethostbyname
+  // is never handed a text that runs past the buffer.
+  entry = gethostbyname(EndWithinBuffer(hostName));
   if (entry == nullptr) {
     WriteReport("\r\n- GetHostByName() Error 2. -\r\n");
     WSACleanup();

@@ -1,4 +1,5 @@
 // The Winsock implementation: its versions, description and limits.
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
@@ -40,14 +41,14 @@ void ReportWinsockVersions(const WSADATA& data) {
 }  // namespace
 
 void ReportWinsock() {
-  WSADATA data;
+  WSADATA data = {};  // zeroed: a record the call leaves unwritten reads as zeros
 
   WriteReport("- Winsock Information : \r\n");
   if (WSAStartup(kWinsockVersion11, &data) == 0) {
     // The description holds at most 256 characters and its terminator; an
     // implementation that fills the field to its last byte is cut there, so
     // that nothing behind the field (or behind the record) is read as text.
-    data.szDescription[sizeof data.szDescription - 1] = '\0';
+    EndWithinBuffer(data.szDescription);
     ReportWinsockVersions(data);
     WriteReport("\t Winsock Installed ( No Errors ) \r\n");
   } else {

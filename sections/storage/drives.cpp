@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/decimal.h"
 #include "report/writer.h"
@@ -84,14 +85,19 @@ void ReportDrive(unsigned type, const char* root) {
     return;
   }
 
-  char volumeName[1024];
-  char fileSystemName[1024];
+  // Zeroed first, like the numbers: a call that reports success without
+  // writing an output leaves no stack bytes to be read.
+  char volumeName[1024] = {};
+  char fileSystemName[1024] = {};
   DWORD serialNumber = 0;
   DWORD maximumComponentLength = 0;
   DWORD flags = 0;
   if (GetVolumeInformationA(root, volumeName, sizeof volumeName, &serialNumber,
                             &maximumComponentLength, &flags, fileSystemName,
                             sizeof fileSystemName)) {
+    // Either name may fill its buffer to the last byte: it is cut there.
+    EndWithinBuffer(volumeName);
+    EndWithinBuffer(fileSystemName);
     char serial[9];
     std::snprintf(serial, sizeof serial, "%08X", static_cast<unsigned>(serialNumber));
     WriteLine(line, sizeof line, "\t Volume Name: %s\r\n", volumeName);
@@ -112,9 +118,9 @@ void ReportDrive(unsigned type, const char* root) {
   }
   WriteReport("\r\n");
 
-  ULARGE_INTEGER available;
-  ULARGE_INTEGER total;
-  ULARGE_INTEGER free;
+  ULARGE_INTEGER available = {};
+  ULARGE_INTEGER total = {};
+  ULARGE_INTEGER free = {};
   if (GetDiskFreeSpaceExA(root, &available, &total, &free)) {
     // The gigabyte figures read "%.2f" with an exact half rounded up, which
     // no C runtime's printf does: TwoDecimals writes their text, and the

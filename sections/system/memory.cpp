@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
@@ -20,7 +21,7 @@ DWORD ByteCount(SIZE_T count) {
 
 void ReportMemory() {
   char line[1024];
-  MEMORYSTATUS status;
+  MEMORYSTATUS status = {};  // zeroed: a count the call leaves unwritten reads as 0
   status.dwLength = sizeof status;
   GlobalMemoryStatus(&status);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
@@ -56,7 +57,9 @@ char* GetOSVersionName() {
     return none;
   }
 
-  OSVERSIONINFOA info;
+  // Zeroed first: a call that reports success without writing every field
+  // leaves no stack bytes to be read as the record.
+  OSVERSIONINFOA info = {};
   static_assert(sizeof info == 148, "the plain version record, not its extended form");
   info.dwOSVersionInfoSize = sizeof info;
   if (!GetVersionExA(&info)) {
@@ -65,7 +68,7 @@ char* GetOSVersionName() {
   // The service-pack text holds at most 127 characters and its terminator; a
   // record that fills the field to its last byte is cut there, never read
   // past its end.
-  info.szCSDVersion[sizeof info.szCSDVersion - 1] = '\0';
+  EndWithinBuffer(info.szCSDVersion);
   const OSName* end = std::end(kOSNames);
   const OSName* row = std::find_if(std::begin(kOSNames), end,
                                    [&info](const OSName& each) { return Names(each, info); });

@@ -1,5 +1,6 @@
 // The processors: their number, the first one's registry description and
 // speed, the system's figures, and whether the machine counts as low-end.
+#include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
 #include "sections/sections.h"
@@ -14,7 +15,7 @@ void ReportProcessor() {
   // One length cell for every text read of the section, set once.
   DWORD length = sizeof value;
   DWORD speed = 0;
-  SYSTEM_INFO info;
+  SYSTEM_INFO info = {};  // zeroed: a field the call leaves unwritten reads as 0
   GetSystemInfo(&info);
 
   WriteReport("- Processor : \r\n");

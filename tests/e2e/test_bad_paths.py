@@ -13,6 +13,7 @@ of every write bit and honours itself), and the Linux immutable attribute
 import os
 import subprocess
 import unittest
+from unittest import mock
 
 from wine import TessaryCase, failed, saved, tessary, wine, winpath
 
@@ -180,20 +181,47 @@ class BadPaths(TessaryCase):
         with open(path, 'rb') as f:
             self.assertTrue(f.read().startswith(FIRST_LINES))
 
-    def test_a_name_outside_the_ansi_code_page(self):
-        # A Greek capital omega has no byte in code page 1252. The start-up
-        # code hands the exe its argument in that code page with the
-        # system's best-fit mapping, which turns the omega into a Latin O:
-        # the report is written, whole, under the name the exe received, and
-        # the console says which.
-        path = os.path.join(self.scratch, '\u03a9.txt')
-        received = os.path.join(self.scratch, 'O.txt')
-        result = tessary(winpath(path), cwd=self.scratch)
-        self.assertEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, saved(winpath(received)))
-        self.assertEqual(os.listdir(self.scratch), ['O.txt'])
-        with open(received, 'rb') as f:
-            self.assertTrue(f.read().startswith(FIRST_LINES))
+    def test_a_name_is_written_exactly_as_given_and_never_as_a_look_alike(self):
+        # The exe receives its argument in code page 1252, where the start-up
+        # code's best-fit mapping turns a Greek omega into a Latin O, a
+        # full-width reverse solidus (U+FF3C) into a real one and a
+        # full-width quotation mark (U+FF02) into a real one. The report
+        # must go into the file the user named and nowhere else: not over an
+        # existing O.txt, not into an existing folder a. The console shows
+        # the argument as the exe received it. An ASCII name is the plain
+        # case beside them.
+        cases = [
+            ('\u03a9.txt', b'O.txt'),
+            ('a\uff3cb.txt', b'a\\b.txt'),
+            ('q\uff02x.txt', b'q"x.txt'),
+            ('plain.txt', b'plain.txt'),
+        ]
+        # Wine turns the Unix argument into its wide form as the locale reads
+        # it: UTF-8 here, whatever the caller's locale.
+        utf8 = dict(os.environ, LC_ALL='C.UTF-8')
+        for name, received in cases:
+            with self.subTest(name=name):
+                folder = os.path.join(self.scratch, 'case%d' % cases.index((name, received)))
+                os.mkdir(folder)
+                os.mkdir(os.path.join(folder, 'a'))
+                with open(os.path.join(folder, 'O.txt'), 'wb') as f:
+                    f.write(b'kept')
+                before = listing(folder)
+                with mock.patch.dict(os.environ, utf8):
+                    result = tessary(winpath(os.path.join(folder, name)), cwd=folder)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, b'Information successfully saved as : \r\n "' +
+                                 winpath(folder).encode() + b'\\' + received + b'"\r\n')
+                after = listing(folder)
+                self.assertIn(name, after)
+                after.pop(name)
+                self.assertEqual(before, after)
+                with open(os.path.join(folder, 'O.txt'), 'rb') as f:
+                    self.assertEqual(f.read(), b'kept')
+                with open(os.path.join(folder, name), 'rb') as f:
+                    report = f.read()
+                self.assertTrue(report.startswith(FIRST_LINES), report[:100])
+                self.assertTrue(report[:-2].rsplit(b'\r\n', 1)[-1].startswith(LAST_LINE_START))
 
     def test_a_device_on_which_every_write_fails(self):
         self.run_report('Z:\\dev\\full', expect_report=False)

@@ -2,10 +2,14 @@
 //
 // Every answer the sections read comes from the input: texts of any length
 // and any bytes (percent signs, zero bytes, 0x80 to 0xFF, CR and LF), every
-// integer, every failure switch, host entries with many addresses and any
-// h_length, Winsock and version records whose text fields are filled to the
-// last byte. SaveReport then writes the report into a file, and the run
-// checks properties of what it wrote, never bytes:
+// integer, every failure switch, host entries with hundreds of addresses, any
+// h_length, a null name or a null address list, Winsock and version records
+// whose text fields are filled to the last byte, and for every call that
+// fills a caller's buffer or record the way it fills it (sim::Fill): texts
+// to the buffer's last byte without a terminator, outputs left as they were,
+// records of 0xFF bytes, counts at their extremes. SaveReport then writes
+// the report into a file, and the run checks properties of what it wrote,
+// never bytes:
 //
 //  - no sanitizer report (AddressSanitizer and UndefinedBehaviorSanitizer
 //    stop the run on the first one);
@@ -115,6 +119,41 @@ T Number(FuzzedDataProvider& in) {
   }
 }
 
+// How each call fills its outputs, one byte of the input's first
+// kFillBytes for each call, always at the same place: a mutation of one byte
+// changes one call's answer and nothing else of the machine. Half the time a
+// call answers as a well-behaved system does, otherwise each of the other
+// ways alike. Missing bytes read as Proper.
+constexpr std::size_t kFillBytes = 128;
+
+class Fills {
+ public:
+  explicit Fills(FuzzedDataProvider& in) : bytes_(in.ConsumeBytes<std::uint8_t>(kFillBytes)) {}
+
+  // The byte places: one for each of these calls, then four for each drive.
+  enum Place : std::size_t {
+    kVersion,
+    kSystemInfo,
+    kMemory,
+    kEnvironment,  // four: one for each variable
+    kStartup = kEnvironment + 4,
+    kHostName,
+    kDrives,  // four for each drive: its name, file system, numbers and space
+  };
+  static_assert(kDrives + 4 * 26 <= kFillBytes, "every call has its byte");
+
+  sim::Fill At(std::size_t place) const {
+    const std::uint8_t choice = place < bytes_.size() ? bytes_[place] : 0;
+    if (choice % 2 == 0) {
+      return sim::Fill::Proper;
+    }
+    return sim::kFills[(choice / 2) % (sizeof sim::kFills / sizeof sim::kFills[0])];
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
 void SetRegistryText(FuzzedDataProvider& in, sim::Machine& m, const std::string& name) {
   switch (in.ConsumeIntegralInRange(0, 2)) {
     case 0:
@@ -133,7 +172,9 @@ sim::HostEntry Host(FuzzedDataProvider& in) {
   sim::HostEntry entry;
   entry.name = Text(in, 1100);
   entry.length = in.ConsumeBool() ? in.ConsumeIntegral<std::int16_t>() : 4;
-  const int count = in.ConsumeIntegralInRange(0, 200);
+  entry.nullName = in.ConsumeIntegral<std::uint8_t>() == 0xA5;
+  entry.nullList = in.ConsumeIntegral<std::uint8_t>() == 0xA5;
+  const int count = in.ConsumeIntegralInRange(0, 600);
   for (int i = 0; i < count; ++i) {
     // An address has h_length bytes; an entry whose h_length is out of any
     // sensible range gets a few bytes of its own choosing.
@@ -150,6 +191,7 @@ sim::HostEntry Host(FuzzedDataProvider& in) {
 // A whole machine from the input. Exhausted input reads as zeros, empty
 // texts and "no failure".
 void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
+  const Fills fills(in);
   m.packedVersion = Number<std::uint32_t>(in);
   m.versionExFails = in.ConsumeBool();
   m.platformId = Number<std::uint32_t>(in);
@@ -158,14 +200,17 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
                                     : Number<std::uint32_t>(in);
   m.buildNumber = Number<std::uint32_t>(in);
   m.servicePack = Text(in, 160);
+  m.versionFill = fills.At(Fills::kVersion);
 
   m.numberOfProcessors = Number<std::uint32_t>(in);
   m.processorType = Number<std::uint32_t>(in);
   m.allocationGranularity = Number<std::uint32_t>(in);
   m.processorLevel = Number<std::uint16_t>(in);
   m.processorRevision = Number<std::uint16_t>(in);
+  m.systemInfoFill = fills.At(Fills::kSystemInfo);
   m.totalPhys = Number<std::uint64_t>(in);
   m.availPhys = Number<std::uint64_t>(in);
+  m.memoryFill = fills.At(Fills::kMemory);
 
   m.metrics.clear();
   for (const int index : kMetrics) {
@@ -201,15 +246,19 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   m.environment.clear();
   const char* const variables[][2] = {
       {"COMSPEC", "comspec"}, {"windir", "WINDIR"}, {"TEMP", "temp"}, {"Path", "PATH"}};
-  for (const auto& variable : variables) {
+  for (std::size_t v = 0; v < 4; ++v) {
     if (!in.ConsumeBool()) {  // set, under one spelling or the other
-      m.environment[variable[in.ConsumeBool() ? 1 : 0]] = Text(in, 300);
+      const char* name = variables[v][in.ConsumeBool() ? 1 : 0];
+      m.environment[name] = Text(in, 300);
+      m.environmentFill[name] = fills.At(Fills::kEnvironment + v);
     }
   }
 
   m.tickCount = Number<std::uint32_t>(in);
 
-  for (sim::Drive& drive : m.drives) {
+  for (std::size_t d = 0; d < m.drives.size(); ++d) {
+    sim::Drive& drive = m.drives[d];
+    const std::size_t place = Fills::kDrives + 4 * d;
     const std::uint8_t type = in.ConsumeIntegral<std::uint8_t>() % 9;
     drive.type = type < 8 ? type : in.ConsumeIntegral<std::uint32_t>();
     if (drive.type == DRIVE_NO_ROOT_DIR) {
@@ -221,10 +270,14 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     drive.volume.serialNumber = Number<std::uint32_t>(in);
     drive.volume.maximumComponentLength = Number<std::uint32_t>(in);
     drive.volume.flags = Number<std::uint32_t>(in);
+    drive.volume.nameFill = fills.At(place);
+    drive.volume.fileSystemFill = fills.At(place + 1);
+    drive.volume.numbersFill = fills.At(place + 2);
     drive.space.answers = !in.ConsumeBool();
     drive.space.available = Number<std::uint64_t>(in);
     drive.space.total = Number<std::uint64_t>(in);
     drive.space.free = Number<std::uint64_t>(in);
+    drive.space.fill = fills.At(place + 3);
   }
 
   m.startupResult = in.ConsumeBool() ? Number<int>(in) : 0;
@@ -234,6 +287,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   m.wsSystemStatus = Text(in, 160);
   m.wsMaxSockets = Number<std::uint16_t>(in);
   m.wsMaxUdpDg = Number<std::uint16_t>(in);
+  m.startupFill = fills.At(Fills::kStartup);
   m.cleanupResult = in.ConsumeBool() ? Number<int>(in) : 0;
 
   m.hosts.clear();
@@ -244,6 +298,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     m.hostName.reset();  // gethostname fails
   } else {
     m.hostName = Text(in, 120);
+    m.hostNameFill = fills.At(Fills::kHostName);
     if (!in.ConsumeBool()) {
       // Found under the name the program asks for: the text up to its first
       // zero byte.
@@ -394,7 +449,8 @@ void CheckLines(const std::string& report) {
 }
 
 // Two bytes that occur in no text of the machine and in no literal (literals
-// and numbers are printable ASCII, tab, CR and LF), or false.
+// and numbers are printable ASCII, tab, CR and LF), nor 0xFF (a record the
+// call filled with 0xFF puts it in the report), or false.
 bool PickStandIns(sim::Machine& m, char& forCR, char& forLF) {
   std::array<bool, 256> used = {};
   ForEachText(m, [&used](std::string& text) {
@@ -403,7 +459,7 @@ bool PickStandIns(sim::Machine& m, char& forCR, char& forLF) {
     }
   });
   std::vector<char> free;
-  for (int b = 1; b < 256 && free.size() < 2; ++b) {
+  for (int b = 1; b < 255 && free.size() < 2; ++b) {
     const bool literal =
         b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || (b >= 0x20 && b <= 0x7E);
     if (!literal && !used[static_cast<std::size_t>(b)]) {

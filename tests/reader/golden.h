@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace testing_support {
+namespace reader_test {
 
 inline std::string Golden(const std::string& name) {
   std::ifstream file(std::string(TESSARY_GOLDEN_DIR) + "/" + name, std::ios::binary);
@@ -15,6 +15,6 @@ inline std::string Golden(const std::string& name) {
   return bytes.str();
 }
 
-}  // namespace testing_support
+}  // namespace reader_test
 
 #endif  // TESSARY_TESTS_READER_GOLDEN_H

@@ -45,7 +45,7 @@ std::string ToLf(std::string bytes) {
 TEST(ReaderGolden, EveryGoldenReportRoundTripsWithNoUnrecognisedLine) {
   for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
     SCOPED_TRACE(name);
-    const std::string bytes = testing_support::Golden(name);
+    const std::string bytes = reader_test::Golden(name);
     ASSERT_FALSE(bytes.empty());
     const reader::Document doc = reader::Parse(bytes);
     EXPECT_EQ(reader::Render(doc), bytes);
@@ -58,13 +58,13 @@ TEST(ReaderGolden, EveryGoldenReportRoundTripsWithNoUnrecognisedLine) {
 TEST(ReaderGolden, ACopyWithLfLineEndsReadsTheSameAndIsMarked) {
   for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
     SCOPED_TRACE(name);
-    const std::string bytes = ToLf(testing_support::Golden(name));
+    const std::string bytes = ToLf(reader_test::Golden(name));
     const reader::Document doc = reader::Parse(bytes);
     EXPECT_EQ(reader::Render(doc), bytes);
     EXPECT_EQ(doc.unrecognised, 0u);
     EXPECT_TRUE(doc.complete);
     EXPECT_EQ(doc.lineEnds, reader::LineEnds::LF);
-    Json crlf = Parsed(testing_support::Golden(name));
+    Json crlf = Parsed(reader_test::Golden(name));
     Json lf = Parsed(bytes);
     EXPECT_EQ(lf["line_ends"], "LF");
     EXPECT_EQ(lf["sections"], crlf["sections"]);
@@ -72,7 +72,7 @@ TEST(ReaderGolden, ACopyWithLfLineEndsReadsTheSameAndIsMarked) {
 }
 
 TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
-  const std::string bytes = testing_support::Golden("xp-workstation.txt");
+  const std::string bytes = reader_test::Golden("xp-workstation.txt");
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     const std::string cut = bytes.substr(0, size);
     const reader::Document doc = reader::Parse(cut);
@@ -94,7 +94,7 @@ void ExpectSameJsonLine(const std::string& bytes) {
 TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
   for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
     SCOPED_TRACE(name);
-    const std::string bytes = testing_support::Golden(name);
+    const std::string bytes = reader_test::Golden(name);
     for (std::size_t size = 0; size <= bytes.size(); size += 7) {
       ExpectSameJsonLine(bytes.substr(0, size));
     }
@@ -106,7 +106,7 @@ TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
 }
 
 TEST(ReaderFacts, TheWorkstationsValuesAreTyped) {
-  const Json report = Parsed(testing_support::Golden("xp-workstation.txt"));
+  const Json report = Parsed(reader_test::Golden("xp-workstation.txt"));
   EXPECT_EQ(report["schema_version"], 1);
   EXPECT_EQ(report["complete"], true);
   EXPECT_EQ(Section(report, "System Bios")["facts"]["Bios Version"], "DELL   - 7");
@@ -140,7 +140,7 @@ TEST(ReaderFacts, TheWorkstationsValuesAreTyped) {
 }
 
 TEST(ReaderFacts, FailuresOpenVerdictsAndLeftOutLinesAreNullWithTheirReason) {
-  const Json report = Parsed(testing_support::Golden("hostile-machine.txt"));
+  const Json report = Parsed(reader_test::Golden("hostile-machine.txt"));
   EXPECT_EQ(report["unrecognised"], Json::array());
   const Json os = Section(report, "Os Version");
   EXPECT_EQ(os["facts"]["Name"], nullptr);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ReaderUnrecognised, LinesNotUnderstoodAreKeptWithTheirNumber) {
-  std::string bytes = testing_support::Golden("xp-workstation.txt");
+  std::string bytes = reader_test::Golden("xp-workstation.txt");
   // A line the system never writes, inside the processor section (line 18),
   // and a number with a leading zero, which %d never prints.
   const std::string quantity = "\t Quantity : 1 \r\n";

@@ -75,7 +75,7 @@ std::string Table(reader::Table table, const std::string& bytes, const std::stri
 }
 
 TEST(ReaderCsv, TheWorkstationsTables) {
-  const std::string bytes = testing_support::Golden("xp-workstation.txt");
+  const std::string bytes = reader_test::Golden("xp-workstation.txt");
   EXPECT_EQ(Table(reader::Table::Machines, bytes, "pc,1.txt"),
             "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
             "total_memory_mb,boot_type,uptime_seconds,winsock_version,complete\r\n"
@@ -98,10 +98,10 @@ TEST(ReaderCsv, TheWorkstationsTables) {
 }
 
 TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
-  std::string bytes = testing_support::Golden("hostile-machine.txt");
+  std::string bytes = reader_test::Golden("hostile-machine.txt");
   const std::string row = Table(reader::Table::Machines, bytes, "h.txt");
   EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,true\r\n");
-  bytes = testing_support::Golden("xp-workstation.txt");
+  bytes = reader_test::Golden("xp-workstation.txt");
   const std::string name = "\t Machine Name : WORKSTATION01 \r\n";
   bytes.replace(bytes.find(name), name.size(), "\t Machine Name : Ca\xEF\x22, \"B\" \r\n");
   const std::string decoded = Table(reader::Table::Addresses, bytes, "pc.txt");
@@ -120,7 +120,7 @@ std::string Replaced(std::string bytes, const std::string& from, const std::stri
 }
 
 TEST(ReaderDiff, FactsThatDifferBySectionAndLabel) {
-  const std::string old = testing_support::Golden("xp-workstation.txt");
+  const std::string old = reader_test::Golden("xp-workstation.txt");
   std::string now =
       Replaced(old, "(Build 2600) Service Pack 2\r\n", "(Build 2600) Service Pack 3\r\n");
   now = Replaced(now, "\t Total Physical Memory: 523760 KB / 511 MB\r\n",

@@ -41,10 +41,24 @@ Drive* DriveOf(const char* root) {
   return &TheMachine().drives[static_cast<std::size_t>(letter - 'A')];
 }
 
+// The byte at position i of a text output that fills its buffer: the text's
+// bytes over and over, a zero byte or an empty text giving 'x'.
+char Filler(const std::string& text, std::size_t i) {
+  const char c = text.empty() ? 'x' : text[i % text.size()];
+  return c == '\0' ? 'x' : c;
+}
+
 // Fills a fixed text field of a platform record: the text and its terminator
 // when they fit; a longer text fills the whole field and leaves it without a
 // terminator, as an implementation that gets the field's size wrong would.
-void FillField(char* field, std::size_t size, const std::string& text) {
+// Unterminated fills the whole field whatever the text's length.
+void FillField(char* field, std::size_t size, const std::string& text, Fill fill = Fill::Proper) {
+  if (fill == Fill::Unterminated) {
+    for (std::size_t i = 0; i < size; ++i) {
+      field[i] = Filler(text, i);
+    }
+    return;
+  }
   std::memset(field, 0, size);
   std::memcpy(field, text.data(), std::min(text.size(), size));
 }
@@ -58,7 +72,73 @@ bool CopyWhole(const std::string& text, char* buffer, std::size_t size) {
   return true;
 }
 
+// Puts text into a caller's buffer of size bytes as fill says. False where
+// the call fails: a well-behaved one (Proper, Extremes) when the text and
+// its terminator do not fit.
+bool PutText(Fill fill, const std::string& text, char* buffer, std::size_t size) {
+  switch (fill) {
+    case Fill::Unterminated:
+      for (std::size_t i = 0; i < size; ++i) {
+        buffer[i] = Filler(text, i);
+      }
+      return true;
+    case Fill::Stale:
+      return true;
+    case Fill::Ones:
+      std::memset(buffer, 0xFF, size);
+      return true;
+    case Fill::Proper:
+    case Fill::Extremes:
+      break;
+  }
+  return CopyWhole(text, buffer, size);
+}
+
+// Starts the answer in a record: Ones fills it with 0xFF, Stale leaves it.
+// True when the call goes on to write the record's fields.
+template <typename Record>
+bool WritesFields(Fill fill, Record* record) {
+  if (fill == Fill::Ones) {
+    std::memset(static_cast<void*>(record), 0xFF, sizeof *record);
+  }
+  return fill != Fill::Ones && fill != Fill::Stale;
+}
+
+// A number output: its largest value under Extremes and Ones, left as it was
+// under Stale, else the value.
+template <typename T>
+void PutNumber(Fill fill, T* output, T value) {
+  switch (fill) {
+    case Fill::Stale:
+      return;
+    case Fill::Ones:
+    case Fill::Extremes:
+      *output = static_cast<T>(~static_cast<T>(0));
+      return;
+    case Fill::Proper:
+    case Fill::Unterminated:
+      *output = value;
+      return;
+  }
+}
+
 }  // namespace
+
+const char* FillName(Fill fill) {
+  switch (fill) {
+    case Fill::Proper:
+      return "Proper";
+    case Fill::Unterminated:
+      return "Unterminated";
+    case Fill::Stale:
+      return "Stale";
+    case Fill::Ones:
+      return "Ones";
+    case Fill::Extremes:
+      return "Extremes";
+  }
+  return "?";
+}
 
 bool NoCase::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -169,34 +249,46 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (m.versionExFails || info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
     return FALSE;
   }
-  info->dwMajorVersion = m.majorVersion;
-  info->dwMinorVersion = m.minorVersion;
-  info->dwBuildNumber = m.buildNumber;
-  info->dwPlatformId = m.platformId;
-  sim::FillField(info->szCSDVersion, sizeof info->szCSDVersion, m.servicePack);
+  const sim::Fill fill = m.versionFill;
+  if (!sim::WritesFields(fill, info)) {
+    return TRUE;
+  }
+  sim::PutNumber(fill, &info->dwMajorVersion, m.majorVersion);
+  sim::PutNumber(fill, &info->dwMinorVersion, m.minorVersion);
+  sim::PutNumber(fill, &info->dwBuildNumber, m.buildNumber);
+  sim::PutNumber(fill, &info->dwPlatformId, m.platformId);
+  sim::FillField(info->szCSDVersion, sizeof info->szCSDVersion, m.servicePack, fill);
   return TRUE;
 }
 
 void GetSystemInfo(LPSYSTEM_INFO info) {
   const sim::Machine& m = machine();
-  std::memset(info, 0, sizeof *info);
-  info->dwPageSize = 4096;
-  info->dwNumberOfProcessors = m.numberOfProcessors;
-  info->dwProcessorType = m.processorType;
-  info->dwAllocationGranularity = m.allocationGranularity;
-  info->wProcessorLevel = m.processorLevel;
-  info->wProcessorRevision = m.processorRevision;
+  const sim::Fill fill = m.systemInfoFill;
+  if (!sim::WritesFields(fill, info)) {
+    return;
+  }
+  std::memset(info, fill == sim::Fill::Extremes ? 0xFF : 0, sizeof *info);
+  sim::PutNumber<DWORD>(fill, &info->dwPageSize, 4096);
+  sim::PutNumber(fill, &info->dwNumberOfProcessors, m.numberOfProcessors);
+  sim::PutNumber(fill, &info->dwProcessorType, m.processorType);
+  sim::PutNumber(fill, &info->dwAllocationGranularity, m.allocationGranularity);
+  sim::PutNumber(fill, &info->wProcessorLevel, m.processorLevel);
+  sim::PutNumber(fill, &info->wProcessorRevision, m.processorRevision);
 }
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
   const sim::Machine& m = machine();
-  std::memset(status, 0, sizeof *status);
+  const sim::Fill fill = m.memoryFill;
+  if (!sim::WritesFields(fill, status)) {
+    return;
+  }
+  std::memset(status, fill == sim::Fill::Extremes ? 0xFF : 0, sizeof *status);
   status->dwLength = sizeof *status;
   const auto count = [](std::uint64_t bytes) {
     return static_cast<SIZE_T>(std::min<std::uint64_t>(bytes, static_cast<SIZE_T>(-1)));
   };
-  status->dwTotalPhys = count(m.totalPhys);
-  status->dwAvailPhys = count(m.availPhys);
+  sim::PutNumber(fill, &status->dwTotalPhys, count(m.totalPhys));
+  sim::PutNumber(fill, &status->dwAvailPhys, count(m.availPhys));
 }
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
@@ -208,10 +300,32 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     return 0;
   }
   const std::string& value = found->second;
-  if (!sim::CopyWhole(value, buffer, size)) {
-    return static_cast<DWORD>(value.size() + 1);  // the size it needs
+  const auto fillFound = machine().environmentFill.find(name);
+  const sim::Fill fill =
+      fillFound == machine().environmentFill.end() ? sim::Fill::Proper : fillFound->second;
+  const bool fits = buffer != nullptr && value.size() + 1 <= size;
+  switch (fill) {
+    case sim::Fill::Unterminated:
+      // Every byte of the buffer written, and a length that says the value fitted.
+      sim::PutText(fill, value, buffer, size);
+      return static_cast<DWORD>(std::min<std::size_t>(value.size(), size == 0 ? 0 : size - 1));
+    case sim::Fill::Extremes:
+      sim::PutText(fill, value, buffer, size);
+      return static_cast<DWORD>(-1);
+    case sim::Fill::Stale:
+    case sim::Fill::Ones:
+      if (buffer != nullptr) {
+        sim::PutText(fill, value, buffer, size);
+      }
+      break;
+    case sim::Fill::Proper:
+      if (fits) {
+        sim::CopyWhole(value, buffer, size);
+      }
+      break;
   }
-  return static_cast<DWORD>(value.size());
+  // The length of the value copied, or the size it needs.
+  return static_cast<DWORD>(fits ? value.size() : value.size() + 1);
 }
 
 DWORD GetTickCount() {
@@ -234,13 +348,13 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
     return FALSE;
   }
   const sim::Volume& volume = drive->volume;
-  if (!sim::CopyWhole(volume.name, volumeName, volumeNameSize) ||
-      !sim::CopyWhole(volume.fileSystem, fileSystemName, fileSystemNameSize)) {
+  if (!sim::PutText(volume.nameFill, volume.name, volumeName, volumeNameSize) ||
+      !sim::PutText(volume.fileSystemFill, volume.fileSystem, fileSystemName, fileSystemNameSize)) {
     return FALSE;
   }
-  *serialNumber = volume.serialNumber;
-  *maximumComponentLength = volume.maximumComponentLength;
-  *fileSystemFlags = volume.flags;
+  sim::PutNumber(volume.numbersFill, serialNumber, volume.serialNumber);
+  sim::PutNumber(volume.numbersFill, maximumComponentLength, volume.maximumComponentLength);
+  sim::PutNumber(volume.numbersFill, fileSystemFlags, volume.flags);
   return TRUE;
 }
 
@@ -252,9 +366,10 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToC
   if (drive == nullptr || !drive->space.answers) {
     return FALSE;
   }
-  freeBytesAvailableToCaller->QuadPart = drive->space.available;
-  totalNumberOfBytes->QuadPart = drive->space.total;
-  totalNumberOfFreeBytes->QuadPart = drive->space.free;
+  const sim::Fill fill = drive->space.fill;
+  sim::PutNumber(fill, &freeBytesAvailableToCaller->QuadPart, drive->space.available);
+  sim::PutNumber(fill, &totalNumberOfBytes->QuadPart, drive->space.total);
+  sim::PutNumber(fill, &totalNumberOfFreeBytes->QuadPart, drive->space.free);
   return TRUE;
 }
 
@@ -266,6 +381,7 @@ UINT SetErrorMode(UINT mode) {
 }
 
 int GetSystemMetrics(int index) {
+  calls().metricQueries.push_back(index);
   const auto& metrics = machine().metrics;
   const auto found = metrics.find(index);
   return found == metrics.end() ? 0 : found->second;
@@ -277,13 +393,17 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
   if (m.startupResult != 0) {
     return m.startupResult;
   }
+  const sim::Fill fill = m.startupFill;
+  if (!sim::WritesFields(fill, data)) {
+    return 0;
+  }
   std::memset(data, 0, sizeof *data);
-  data->wVersion = m.wsVersion;
-  data->wHighVersion = m.wsHighVersion;
-  sim::FillField(data->szDescription, sizeof data->szDescription, m.wsDescription);
-  sim::FillField(data->szSystemStatus, sizeof data->szSystemStatus, m.wsSystemStatus);
-  data->iMaxSockets = m.wsMaxSockets;
-  data->iMaxUdpDg = m.wsMaxUdpDg;
+  sim::PutNumber(fill, &data->wVersion, m.wsVersion);
+  sim::PutNumber(fill, &data->wHighVersion, m.wsHighVersion);
+  sim::FillField(data->szDescription, sizeof data->szDescription, m.wsDescription, fill);
+  sim::FillField(data->szSystemStatus, sizeof data->szSystemStatus, m.wsSystemStatus, fill);
+  sim::PutNumber(fill, &data->iMaxSockets, m.wsMaxSockets);
+  sim::PutNumber(fill, &data->iMaxUdpDg, m.wsMaxUdpDg);
   data->lpVendorInfo = nullptr;
   return 0;
 }
@@ -317,11 +437,11 @@ hostent* gethostbyname(const char* name) {
   }
   list.push_back(nullptr);
   static char* noAliases[] = {nullptr};
-  entry.h_name = &entryName[0];
+  entry.h_name = found->second.nullName ? nullptr : &entryName[0];
   entry.h_aliases = noAliases;
   entry.h_addrtype = 2;  // AF_INET
   entry.h_length = found->second.length;
-  entry.h_addr_list = list.data();
+  entry.h_addr_list = found->second.nullList ? nullptr : list.data();
   return &entry;
 }
 
@@ -329,7 +449,7 @@ int gethostname(char* name, int length) {
   calls().hostNameLengths.push_back(length);
   const auto& hostName = machine().hostName;
   if (!hostName || length < 0 ||
-      !sim::CopyWhole(*hostName, name, static_cast<std::size_t>(length))) {
+      !sim::PutText(machine().hostNameFill, *hostName, name, static_cast<std::size_t>(length))) {
     return SOCKET_ERROR;
   }
   return 0;

@@ -5,6 +5,11 @@
 // what it is about: sim::Reset() brings the defaults back, sim::machine() is
 // the machine the calls answer from. Where it matters, the machine also keeps
 // what the program passed (sim::calls()).
+//
+// Every call that fills a caller's buffer or record answers in the way its
+// Fill says: as a well-behaved system does (the default), or in one of the
+// ways a real platform's driver, redirector or third-party layer has been
+// seen to answer while it reports success.
 #ifndef TESSARY_TESTS_SIM_SIM_H
 #define TESSARY_TESTS_SIM_SIM_H
 
@@ -26,6 +31,30 @@ struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// How a call that fills a caller's buffer or record answers, when it
+// reports success.
+enum class Fill {
+  // As Windows documents it: the text and its terminator when they fit,
+  // every output written.
+  Proper,
+  // Each text output filled to the buffer's last byte, with no terminator:
+  // the text's bytes over and over (an empty text fills with 'x'). Counts
+  // and numbers as in Proper; a returned length says the text fitted.
+  Unterminated,
+  // The outputs left as they were before the call.
+  Stale,
+  // Every byte of the outputs (texts, numbers, the whole record) 0xFF.
+  Ones,
+  // Texts as in Proper; every count and number at the largest value of its
+  // type, and a returned length at its largest too.
+  Extremes,
+};
+
+// Every Fill, for tables of cases.
+constexpr Fill kFills[] = {Fill::Proper, Fill::Unterminated, Fill::Stale, Fill::Ones,
+                           Fill::Extremes};
+const char* FillName(Fill fill);
+
 struct RegistryValue {
   enum class Kind { String, Dword };
   Kind kind = Kind::String;
@@ -43,6 +72,9 @@ struct Volume {
   DWORD serialNumber = 0;
   DWORD maximumComponentLength = 255;
   DWORD flags = 0;
+  Fill nameFill = Fill::Proper;        // the volume name's buffer
+  Fill fileSystemFill = Fill::Proper;  // the file-system name's buffer
+  Fill numbersFill = Fill::Proper;     // serial number, name length and flags
 };
 
 struct Space {
@@ -50,6 +82,7 @@ struct Space {
   std::uint64_t available = 0;
   std::uint64_t total = 0;
   std::uint64_t free = 0;
+  Fill fill = Fill::Proper;
 };
 
 struct Drive {
@@ -62,6 +95,8 @@ struct HostEntry {
   std::string name;                    // h_name
   short length = 4;                    // h_length
   std::vector<std::string> addresses;  // each of h_length bytes
+  bool nullName = false;               // h_name is null
+  bool nullList = false;               // h_addr_list is null
 };
 
 // One address of four bytes, for HostEntry::addresses.
@@ -76,6 +111,7 @@ struct Machine {
   DWORD minorVersion = 1;
   DWORD buildNumber = 2600;
   std::string servicePack = "Service Pack 2";
+  Fill versionFill = Fill::Proper;  // GetVersionExA's record
 
   // GetSystemInfo.
   DWORD numberOfProcessors = 1;
@@ -83,11 +119,13 @@ struct Machine {
   DWORD allocationGranularity = 65536;
   std::uint16_t processorLevel = 15;
   std::uint16_t processorRevision = 521;
+  Fill systemInfoFill = Fill::Proper;
 
   // GlobalMemoryStatus: byte counts. A build whose SIZE_T has 32 bits gets
   // 0xFFFFFFFF for a count too large for it, as 32-bit Windows reports it.
   std::uint64_t totalPhys = 536330240;
   std::uint64_t availPhys = 215187456;
+  Fill memoryFill = Fill::Proper;
 
   // GetSystemMetrics: an index that is not here answers 0.
   std::map<int, int> metrics;
@@ -106,6 +144,9 @@ struct Machine {
 
   // Environment variables (names without regard to letter case).
   std::map<std::string, std::string, NoCase> environment;
+  // How GetEnvironmentVariableA answers for a variable that is set (a name
+  // not here: Proper).
+  std::map<std::string, Fill, NoCase> environmentFill;
 
   DWORD tickCount = 3723000;  // 1 hour, 2 minutes, 3 seconds
 
@@ -120,8 +161,10 @@ struct Machine {
   std::string wsSystemStatus = "Running";
   unsigned short wsMaxSockets = 32767;
   unsigned short wsMaxUdpDg = 65467;
+  Fill startupFill = Fill::Proper;  // WSAStartup's record
   int cleanupResult = 0;
   std::optional<std::string> hostName = std::string("workstation01");  // none: fails
+  Fill hostNameFill = Fill::Proper;                                    // gethostname's buffer
   std::map<std::string, HostEntry, NoCase> hosts;                      // a name not here fails
 
   Machine();
@@ -145,6 +188,7 @@ struct Calls {
   std::vector<win32::UINT> errorModes;
   int environmentReads = 0;
   std::vector<std::string> environmentNames;  // the names asked for, as spelled
+  std::vector<int> metricQueries;             // GetSystemMetrics indexes, in order
 };
 
 Machine& machine();

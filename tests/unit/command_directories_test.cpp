@@ -130,3 +130,26 @@ TEST_F(CommandAndDirectoriesTest, APercentSignIsWrittenUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandAndDirectoriesTest, AVariableThatFillsTheWholeBlockIsCutAtItsLastByte) {
+  // GetEnvironmentVariableA says the value fitted but has written all 257
+  // bytes of the block: the line shows the block's first 256 bytes.
+  sim::machine().environment["COMSPEC"] = "c";
+  sim::machine().environmentFill["COMSPEC"] = sim::Fill::Unterminated;
+  EXPECT_EQ(CaptureReport(tessary::ReportCommandAndDirectories),
+            "- Command :\r\n"
+            "\t Interpreter: " +
+                std::string(256, 'c') +
+                " \r\n"
+                "\t Version: 10.40 \r\n"
+                "\r\n"
+                "- Directory :\r\n"
+                "\t Windows: C:\\WINDOWS \r\n"
+                "\t System: C:\\WINDOWS\\system32 \r\n"
+                "\t Temporary: C:\\DOCUME~1\\ADMINI~1\\LOCALS~1\\Temp\r\n"
+                "\t Path: C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem \r\n");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The display and mouse sections.
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "sections/sections.h"
 #include "tests/unit/sim_test.h"
@@ -56,6 +57,23 @@ TEST_F(DisplayMouseTest, NegativeAndWidestMetrics) {
             "- Mouse Metrics : \r\n"
             "\t Double Click Square : -4 X -2147483648 \r\n"
             "\t Begin Drag Square : -2147483648 X -2147483648 \r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayMouseTest, EachPairAsksForXThenY) {
+  CaptureReport(tessary::ReportDisplay);
+  EXPECT_EQ(sim::calls().metricQueries,
+            (std::vector<int>{SM_CXSCREEN, SM_CYSCREEN, SM_CXFULLSCREEN, SM_CYFULLSCREEN, SM_CXMIN,
+                              SM_CYMIN, SM_CXICONSPACING, SM_CYICONSPACING}));
+  sim::calls() = sim::Calls();
+  CaptureReport(tessary::ReportMouse);
+  EXPECT_EQ(
+      sim::calls().metricQueries,
+      (std::vector<int>{SM_MOUSEPRESENT, SM_CMOUSEBUTTONS, SM_SWAPBUTTON, SM_MOUSEWHEELPRESENT,
+                        SM_CXDOUBLECLK, SM_CYDOUBLECLK, SM_CXDRAG, SM_CYDRAG}));
 }
 
 }  // namespace

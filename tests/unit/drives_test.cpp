@@ -328,3 +328,101 @@ TEST_F(DrivesTest, SpaceFiguresInGigabytesAndMegabytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// GetVolumeInformationA may report success with either name filling its
+// buffer to the last byte and no terminator, or with outputs it never
+// wrote: a name is cut at its buffer's last byte, and what was not written
+// reads as zeros.
+TEST_F(DrivesTest, VolumeAnswersThatFillOrSkipTheirOutputs) {
+  struct Case {
+    sim::Fill nameFill;
+    sim::Fill fileSystemFill;
+    sim::Fill numbersFill;
+    std::string lines;
+  };
+  const std::string flags =
+      "\r\n"
+      "\t Volume Flags:\r\n";
+  const std::string allFlags = flags +
+                               "\t\t File Case Is Preserved.\r\n"
+                               "\t\t Supports Case Sensitive Names.\r\n"
+                               "\t\t Supports Unicode In Filenames.\r\n"
+                               "\t\t Security Is Preserved And Enforced.\r\n"
+                               "\t\t Supports File-Based Compression.\r\n"
+                               "\t\t Volume Is Compressed.\r\n";
+  const Case cases[] = {
+      {sim::Fill::Unterminated, sim::Fill::Proper, sim::Fill::Proper,
+       "\t Volume Name: " + std::string(1023, 'v') +
+           "\r\n"
+           "\t File System: f\r\n"
+           "\t Serial Number : 0000-BEEF \r\n"
+           "\t Max File Name Length: 255\r\n" +
+           flags},
+      {sim::Fill::Proper, sim::Fill::Unterminated, sim::Fill::Proper,
+       "\t Volume Name: v\r\n"
+       "\t File System: " +
+           std::string(1023, 'f') +
+           "\r\n"
+           "\t Serial Number : 0000-BEEF \r\n"
+           "\t Max File Name Length: 255\r\n" +
+           flags},
+      {sim::Fill::Ones, sim::Fill::Ones, sim::Fill::Ones,
+       "\t Volume Name: " + std::string(1023, '\xff') +
+           "\r\n\t File System: " + std::string(1023, '\xff') +
+           "\r\n"
+           "\t Serial Number : FFFF-FFFF \r\n"
+           "\t Max File Name Length: -1\r\n" +
+           allFlags},
+      {sim::Fill::Stale, sim::Fill::Stale, sim::Fill::Stale,
+       "\t Volume Name: \r\n"
+       "\t File System: \r\n"
+       "\t Serial Number : 0000-0000 \r\n"
+       "\t Max File Name Length: 0\r\n" +
+           flags},
+      {sim::Fill::Extremes, sim::Fill::Extremes, sim::Fill::Extremes,
+       "\t Volume Name: v\r\n"
+       "\t File System: f\r\n"
+       "\t Serial Number : FFFF-FFFF \r\n"
+       "\t Max File Name Length: -1\r\n" +
+           allFlags},
+  };
+  for (const Case& c : cases) {
+    sim::Drive& drive = DriveAt('C');
+    drive.type = DRIVE_FIXED;
+    drive.volume.name = "v";
+    drive.volume.fileSystem = "f";
+    drive.volume.serialNumber = 0xBEEF;
+    drive.volume.maximumComponentLength = 255;
+    drive.volume.flags = 0;
+    drive.volume.nameFill = c.nameFill;
+    drive.volume.fileSystemFill = c.fileSystemFill;
+    drive.volume.numbersFill = c.numbersFill;
+    drive.space.answers = false;
+    EXPECT_EQ(CaptureReport(tessary::ReportDrives), "\r\nDrive C:/ (Fixed Disk) :\r\n" + c.lines +
+                                                        "\r\n"
+                                                        "Disk Free Space Error\r\n")
+        << sim::FillName(c.nameFill) << sim::FillName(c.fileSystemFill)
+        << sim::FillName(c.numbersFill);
+  }
+}
+
+TEST_F(DrivesTest, SpaceCountsThatAreNeverWrittenReadAsZero) {
+  sim::Drive& drive = DriveAt('C');
+  drive.type = DRIVE_FIXED;
+  drive.volume.answers = false;
+  SetDataVolume(drive);
+  drive.volume.answers = false;
+  drive.space.fill = sim::Fill::Stale;
+  EXPECT_EQ(CaptureReport(tessary::ReportDrives),
+            "\r\nDrive C:/ (Fixed Disk) :\r\n"
+            "Volume Information Error\r\n"
+            "\r\n"
+            "\t Bytes Total 0.00 GB / 0 MB\r\n"
+            "\t Bytes Used 0.00 GB / 0 MB\r\n"
+            "\t Bytes Free 0.00 GB / 0 MB\r\n"
+            "\t Bytes Quota 0.00 GB / 0 MB\r\n");
+}
+
+}  // namespace

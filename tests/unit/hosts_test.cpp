@@ -152,3 +152,71 @@ TEST_F(HostsTest, NamesAreShownAsTheEntryGivesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// gethostname may report success with the buffer filled to its last byte
+// and no terminator: the name looked up is cut at the buffer's last byte,
+// never read past it.
+TEST_F(HostsTest, AHostNameThatFillsItsBufferIsCutAtItsLastByte) {
+  const std::string cut(99, 'h');
+  struct Case {
+    sim::Fill fill;
+    std::string lookedUp;
+    std::string report;
+  };
+  const std::string found = kLocalHostBlock +
+                            "\r\n-Local Machine cut Info :\r\n"
+                            "\t Address List\r\n"
+                            "\t\t (# 0) 10.9.9.9\r\n";
+  const std::string notFound = kLocalHostBlock + "\r\n- GetHostByName() Error 2. -\r\n";
+  const std::string named = kLocalHostBlock +
+                            "\r\n-Local Machine h Info :\r\n"
+                            "\t Address List\r\n"
+                            "\t\t (# 0) 10.1.1.1\r\n";
+  const Case cases[] = {
+      {sim::Fill::Proper, "h", named},
+      {sim::Fill::Unterminated, cut, found},
+      {sim::Fill::Stale, "", notFound},  // the buffer starts zeroed
+      {sim::Fill::Ones, std::string(99, '\xff'), notFound},
+      {sim::Fill::Extremes, "h", named},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    sim::machine().hostName = "h";
+    sim::machine().hostNameFill = c.fill;
+    sim::machine().hosts["h"] = sim::HostEntry{"h", 4, {sim::Address(10, 1, 1, 1)}};
+    sim::machine().hosts[cut] = sim::HostEntry{"cut", 4, {sim::Address(10, 9, 9, 9)}};
+    EXPECT_EQ(CaptureReport(tessary::ReportHosts), c.report) << sim::FillName(c.fill);
+    EXPECT_EQ(sim::calls().hostLookups, (std::vector<std::string>{"localhost", c.lookedUp}))
+        << sim::FillName(c.fill);
+  }
+}
+
+TEST_F(HostsTest, EntriesWithoutANameOrAListAndWithHundredsOfAddresses) {
+  sim::machine().hosts["localhost"].nullName = true;
+  sim::machine().hosts["workstation01"].nullList = true;
+  EXPECT_EQ(CaptureReport(tessary::ReportHosts),
+            "\r\n-Local Host (null) Info :\r\n"
+            "\t Address List\r\n"
+            "\t\t (# 0) 127.0.0.1\r\n"
+            "\r\n-Local Machine workstation01 Info :\r\n"
+            "\t Address List\r\n");
+
+  sim::Reset();
+  std::vector<std::string> addresses;
+  std::string lines;
+  for (int i = 0; i < 700; ++i) {
+    addresses.push_back(sim::Address(10, 0, static_cast<unsigned char>(i / 256),
+                                     static_cast<unsigned char>(i % 256)));
+    lines += "\t\t (# " + std::to_string(i) + ") 10.0." + std::to_string(i / 256) + "." +
+             std::to_string(i % 256) + "\r\n";
+  }
+  sim::machine().hosts["workstation01"].addresses = addresses;
+  EXPECT_EQ(CaptureReport(tessary::ReportHosts), kLocalHostBlock +
+                                                     "\r\n-Local Machine workstation01 Info :\r\n"
+                                                     "\t Address List\r\n" +
+                                                     lines);
+}
+
+}  // namespace

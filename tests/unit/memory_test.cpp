@@ -71,3 +71,35 @@ TEST_F(MemoryTest, TotalUsedAndFreeInKilobytesAndMegabytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MemoryTest, ARecordThatIsFilledBadly) {
+  struct Case {
+    sim::Fill fill;
+    const char* lines;
+  };
+  const Case cases[] = {
+      // Left unwritten: the zeroed record.
+      {sim::Fill::Stale,
+       "\t Total Physical Memory: 0 KB / 0 MB\r\n"
+       "\t Used Memory: 0 KB / 0 MB\r\n"
+       "\t Free Memory: 0 KB / 0 MB\r\n"},
+      {sim::Fill::Ones,
+       "\t Total Physical Memory: 4194303 KB / 4095 MB\r\n"
+       "\t Used Memory: 0 KB / 0 MB\r\n"
+       "\t Free Memory: 4194303 KB / 4095 MB\r\n"},
+      {sim::Fill::Extremes,
+       "\t Total Physical Memory: 4194303 KB / 4095 MB\r\n"
+       "\t Used Memory: 0 KB / 0 MB\r\n"
+       "\t Free Memory: 4194303 KB / 4095 MB\r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().memoryFill = c.fill;
+    EXPECT_EQ(CaptureReport(tessary::ReportMemory),
+              std::string("- Memory Information :\r\n") + c.lines)
+        << sim::FillName(c.fill);
+  }
+}
+
+}  // namespace

@@ -119,4 +119,27 @@ TEST_F(OSVersionTest, EveryNameIsANewZeroFilledText) {
   EXPECT_EQ(std::string(empty, empty + 257), std::string(257, '\0'));
 }
 
+// A record that the call reports as filled but leaves unwritten reads as the
+// zeroed record (no row, the empty name); one of 0xFF bytes names no row
+// either; a service pack filled to the field's end is cut there.
+TEST_F(OSVersionTest, RecordsThatAreFilledBadlyStillGiveOneLine) {
+  struct Case {
+    sim::Fill fill;
+    std::string nameLine;
+  };
+  const Case cases[] = {
+      {sim::Fill::Proper, "\t Windows XP 5.1 (Build 2600) s\r\n"},
+      {sim::Fill::Unterminated, "\t Windows XP 5.1 (Build 2600) " + std::string(127, 's') + "\r\n"},
+      {sim::Fill::Stale, "\t \r\n"},
+      {sim::Fill::Ones, "\t \r\n"},
+      {sim::Fill::Extremes, "\t \r\n"},
+  };
+  for (const Case& c : cases) {
+    SetVersion(2, 5, 1, 0x0A280105, 2600, "s");
+    sim::machine().versionFill = c.fill;
+    EXPECT_EQ(CaptureReport(tessary::ReportOSVersion), Section(c.nameLine))
+        << sim::FillName(c.fill);
+  }
+}
+
 }  // namespace

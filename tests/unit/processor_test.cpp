@@ -156,3 +156,37 @@ TEST_F(ProcessorTest, AFailedLookupNeverShowsAnEarlierValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProcessorTest, ARecordThatIsFilledBadly) {
+  struct Case {
+    sim::Fill fill;
+    std::string quantity;
+    std::string figures;
+  };
+  const Case cases[] = {
+      // Left unwritten: the zeroed record.
+      {sim::Fill::Stale, "\t Quantity : 0 \r\n",
+       "\t Level : 0 \r\n"
+       "\t Granularity : 0K \r\n"
+       "\t Revision : 0 \r\n"},
+      {sim::Fill::Ones, "\t Quantity : -1 \r\n",
+       "\t Level : -1 \r\n"
+       "\t Granularity : 4194303K \r\n"
+       "\t Revision : 65535 \r\n"},
+      {sim::Fill::Extremes, "\t Quantity : -1 \r\n",
+       "\t Level : -1 \r\n"
+       "\t Granularity : 4194303K \r\n"
+       "\t Revision : 65535 \r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().systemInfoFill = c.fill;
+    EXPECT_EQ(CaptureReport(tessary::ReportProcessor),
+              "- Processor : \r\n" + c.quantity + kVendor + kName + kIdentifier + kSpeed +
+                  c.figures + "\t High-End Processor : True\r\n")
+        << sim::FillName(c.fill);
+  }
+}
+
+}  // namespace

@@ -132,3 +132,54 @@ TEST_F(WinsockTest, DescriptionAndLimitsAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start that reports success with its record unwritten reads as the zeroed
+// record; a record of 0xFF bytes shows its description cut at the field's
+// last byte; the version words and limits at their largest.
+TEST_F(WinsockTest, RecordsThatAreFilledBadlyStayWithinTheRecord) {
+  struct Case {
+    sim::Fill fill;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {sim::Fill::Stale,
+       "\t Winsock Version : 0.0 \r\n"
+       "\t Winsock HIGH Version : 0.0 \r\n"
+       "\t Winsock Description :  \r\n"
+       "\t Max Sockets : 0 \r\n"
+       "\t Max UDP Datagram Size : 0 \r\n"},
+      {sim::Fill::Ones,
+       "\t Winsock Version : 255.255 \r\n"
+       "\t Winsock HIGH Version : 255.255 \r\n"
+       "\t Winsock Description : " +
+           std::string(256, '\xff') +
+           " \r\n"
+           "\t Max Sockets : 65535 \r\n"
+           "\t Max UDP Datagram Size : 65535 \r\n"},
+      {sim::Fill::Unterminated,
+       "\t Winsock Version : 1.1 \r\n"
+       "\t Winsock HIGH Version : 2.2 \r\n"
+       "\t Winsock Description : " +
+           std::string(256, 'd') +
+           " \r\n"
+           "\t Max Sockets : 32767 \r\n"
+           "\t Max UDP Datagram Size : 65467 \r\n"},
+      {sim::Fill::Extremes,
+       "\t Winsock Version : 255.255 \r\n"
+       "\t Winsock HIGH Version : 255.255 \r\n"
+       "\t Winsock Description : d \r\n"
+       "\t Max Sockets : 65535 \r\n"
+       "\t Max UDP Datagram Size : 65535 \r\n"},
+  };
+  for (const Case& c : cases) {
+    sim::machine().wsDescription = "d";
+    sim::machine().startupFill = c.fill;
+    EXPECT_EQ(CaptureReport(tessary::ReportWinsock),
+              "- Winsock Information : \r\n" + c.lines + "\t Winsock Installed ( No Errors ) \r\n")
+        << sim::FillName(c.fill);
+  }
+}
+
+}  // namespace

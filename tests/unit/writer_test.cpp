@@ -194,3 +194,28 @@ TEST_F(ReportWriterTest, GetEnvVar) {
 }
 
 }  // namespace
+
+namespace {
+
+// GetEnvironmentVariableA may report a length that says the value fitted
+// while it has written every byte of the block: the text is cut at the
+// block's last byte. Records that are left unwritten read as the block's
+// zeros.
+TEST_F(ReportWriterTest, GetEnvVarReadsNoFurtherThanItsBlock) {
+  struct Case {
+    sim::Fill fill;
+    std::string value;
+  };
+  const Case cases[] = {
+      {sim::Fill::Proper, "e"},  {sim::Fill::Unterminated, std::string(256, 'e')},
+      {sim::Fill::Stale, ""},    {sim::Fill::Ones, std::string(256, '\xff')},
+      {sim::Fill::Extremes, ""},  // a length of 0xFFFFFFFF does not fit
+  };
+  for (const Case& c : cases) {
+    sim::machine().environment["ONE"] = "e";
+    sim::machine().environmentFill["ONE"] = c.fill;
+    EXPECT_EQ(std::string(tessary::GetEnvVar("ONE")), c.value) << sim::FillName(c.fill);
+  }
+}
+
+}  // namespace
