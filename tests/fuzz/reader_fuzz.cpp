@@ -24,6 +24,7 @@
 #include "reader/json.h"
 #include "reader/report.h"
 #include "tests/sim/sim.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -164,21 +165,6 @@ Json Verdict(int metric, bool reversed = false) {
     return nullptr;
   }
   return (metric == 1) != reversed;
-}
-
-std::string ReadAll(const char* path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return bytes;
-  }
-  char chunk[65536];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.append(chunk, count);
-  }
-  std::fclose(file);
-  return bytes;
 }
 
 std::string reportPath;
@@ -407,6 +393,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::Reset();
   BuildMachine(in, sim::machine());
   tessary::SaveReport(reportPath.c_str());
-  CheckMachine(sim::machine(), ReadAll(reportPath.c_str()));
+  CheckMachine(sim::machine(), test_support::ReadFile(reportPath));
   return 0;
 }

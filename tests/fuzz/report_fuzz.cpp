@@ -48,6 +48,7 @@
 
 #include "app/report_run.h"
 #include "tests/sim/sim.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -342,21 +343,6 @@ void ForEachText(sim::Machine& m, const std::function<void(std::string&)>& fn) {
   m.hosts = hosts;
 }
 
-std::string ReadAll(const char* path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    return bytes;
-  }
-  char chunk[65536];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.append(chunk, count);
-  }
-  std::fclose(file);
-  return bytes;
-}
-
 // The console goes into a file of its own, so that each run's message can be
 // read back.
 std::string reportPath;
@@ -385,7 +371,7 @@ void ClearConsole() {
 std::string RunReport(const std::string& path) {
   ClearConsole();
   tessary::SaveReport(path.c_str());
-  return ReadAll(path.c_str());
+  return test_support::ReadFile(path);
 }
 
 std::vector<std::string> Lines(const std::string& report) {

@@ -129,10 +129,6 @@ TEST_F(CommandAndDirectoriesTest, APercentSignIsWrittenUnchanged) {
             "\t Path: %SystemRoot%\\system32;C:\\100%s\\%d \r\n");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(CommandAndDirectoriesTest, AVariableThatFillsTheWholeBlockIsCutAtItsLastByte) {
   // GetEnvironmentVariableA says the value fitted but has written all 257
   // bytes of the block: the line shows the block's first 256 bytes.

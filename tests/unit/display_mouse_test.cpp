@@ -59,10 +59,6 @@ TEST_F(DisplayMouseTest, NegativeAndWidestMetrics) {
             "\t Begin Drag Square : -2147483648 X -2147483648 \r\n");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DisplayMouseTest, EachPairAsksForXThenY) {
   CaptureReport(tessary::ReportDisplay);
   EXPECT_EQ(sim::calls().metricQueries,

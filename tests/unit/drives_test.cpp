@@ -58,6 +58,15 @@ const std::string kDataVolumeLines = kDataVolumeHead +
                                      "\t\t File Case Is Preserved.\r\n"
                                      "\t\t Supports Unicode In Filenames.\r\n";
 
+// The six flag lines of a volume with every flag, in their order.
+const char kAllFlagLines[] =
+    "\t\t File Case Is Preserved.\r\n"
+    "\t\t Supports Case Sensitive Names.\r\n"
+    "\t\t Supports Unicode In Filenames.\r\n"
+    "\t\t Security Is Preserved And Enforced.\r\n"
+    "\t\t Supports File-Based Compression.\r\n"
+    "\t\t Volume Is Compressed.\r\n";
+
 const char kDataSpaceLines[] =
     "\t Bytes Total 10.00 GB / 10240 MB\r\n"
     "\t Bytes Used 7.50 GB / 7680 MB\r\n"
@@ -217,13 +226,6 @@ TEST_F(DrivesTest, VolumeFlagsInTheirOrder) {
     sim::DWORD flags;
     const char* lines;
   };
-  const char kAll[] =
-      "\t\t File Case Is Preserved.\r\n"
-      "\t\t Supports Case Sensitive Names.\r\n"
-      "\t\t Supports Unicode In Filenames.\r\n"
-      "\t\t Security Is Preserved And Enforced.\r\n"
-      "\t\t Supports File-Based Compression.\r\n"
-      "\t\t Volume Is Compressed.\r\n";
   const Case cases[] = {
       {0, ""},
       {0x2, "\t\t File Case Is Preserved.\r\n"},
@@ -235,8 +237,8 @@ TEST_F(DrivesTest, VolumeFlagsInTheirOrder) {
       {0x1 | 0x2,
        "\t\t File Case Is Preserved.\r\n"
        "\t\t Supports Case Sensitive Names.\r\n"},
-      {0x801F, kAll},
-      {0xFFFFFFFF, kAll},
+      {0x801F, kAllFlagLines},
+      {0xFFFFFFFF, kAllFlagLines},
       // Bits outside the six are ignored.
       {0xFFFF7FE0, ""},
   };
@@ -327,10 +329,6 @@ TEST_F(DrivesTest, SpaceFiguresInGigabytesAndMegabytes) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // GetVolumeInformationA may report success with either name filling its
 // buffer to the last byte and no terminator, or with outputs it never
 // wrote: a name is cut at its buffer's last byte, and what was not written
@@ -345,13 +343,7 @@ TEST_F(DrivesTest, VolumeAnswersThatFillOrSkipTheirOutputs) {
   const std::string flags =
       "\r\n"
       "\t Volume Flags:\r\n";
-  const std::string allFlags = flags +
-                               "\t\t File Case Is Preserved.\r\n"
-                               "\t\t Supports Case Sensitive Names.\r\n"
-                               "\t\t Supports Unicode In Filenames.\r\n"
-                               "\t\t Security Is Preserved And Enforced.\r\n"
-                               "\t\t Supports File-Based Compression.\r\n"
-                               "\t\t Volume Is Compressed.\r\n";
+  const std::string allFlags = flags + kAllFlagLines;
   const Case cases[] = {
       {sim::Fill::Unterminated, sim::Fill::Proper, sim::Fill::Proper,
        "\t Volume Name: " + std::string(1023, 'v') +
@@ -400,9 +392,8 @@ TEST_F(DrivesTest, VolumeAnswersThatFillOrSkipTheirOutputs) {
     drive.volume.fileSystemFill = c.fileSystemFill;
     drive.volume.numbersFill = c.numbersFill;
     drive.space.answers = false;
-    EXPECT_EQ(CaptureReport(tessary::ReportDrives), "\r\nDrive C:/ (Fixed Disk) :\r\n" + c.lines +
-                                                        "\r\n"
-                                                        "Disk Free Space Error\r\n")
+    EXPECT_EQ(CaptureReport(tessary::ReportDrives),
+              kFixedDriveC + c.lines + "\r\nDisk Free Space Error\r\n")
         << sim::FillName(c.nameFill) << sim::FillName(c.fileSystemFill)
         << sim::FillName(c.numbersFill);
   }

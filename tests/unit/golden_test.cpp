@@ -5,11 +5,12 @@
 #include <string>
 
 #include "app/report_run.h"
+#include "tests/support/read_file.h"
 #include "tests/unit/sim_test.h"
 
 namespace {
 
-using sim_test::ReadFile;
+using test_support::ReadFile;
 
 // Every query fails or answers what no healthy machine would: the failure
 // texts, the silent cases and the verdict lines left open all show.

@@ -151,10 +151,6 @@ TEST_F(HostsTest, NamesAreShownAsTheEntryGivesThem) {
             "\t\t (# 0) 192.168.1.20\r\n");
 }
 
-}  // namespace
-
-namespace {
-
 // gethostname may report success with the buffer filled to its last byte
 // and no terminator: the name looked up is cut at the buffer's last byte,
 // never read past it.

@@ -70,10 +70,6 @@ TEST_F(MemoryTest, TotalUsedAndFreeInKilobytesAndMegabytes) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(MemoryTest, ARecordThatIsFilledBadly) {
   struct Case {
     sim::Fill fill;

@@ -155,10 +155,6 @@ TEST_F(ProcessorTest, AFailedLookupNeverShowsAnEarlierValue) {
                                                          kSpeed + kFigures);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ProcessorTest, ARecordThatIsFilledBadly) {
   struct Case {
     sim::Fill fill;

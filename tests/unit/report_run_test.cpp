@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "tests/support/read_file.h"
 #include "tests/unit/sim_test.h"
 
 namespace {
 
 using sim_test::CaptureConsole;
 using sim_test::FileExists;
-using sim_test::ReadFile;
 using sim_test::ScratchPath;
 using sim_test::WriteFile;
+using test_support::ReadFile;
 
 class ReportRunTest : public sim_test::SimTest {};
 

@@ -5,8 +5,11 @@
 
 #include "app/report_run.h"
 #include "report/writer.h"
+#include "tests/support/read_file.h"
 
 namespace sim_test {
+
+using test_support::ReadFile;
 
 void RegistryKeyTest::SetValue(const std::string& name, const sim::RegistryValue& value) const {
   sim::machine().registry[key_ + "\\" + name] = value;
@@ -77,21 +80,6 @@ std::string ScratchPath(const std::string& name) {
   }
   std::remove(path.c_str());
   return path;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return {};
-  }
-  std::string bytes;
-  char chunk[4096];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-    bytes.append(chunk, count);
-  }
-  std::fclose(file);
-  return bytes;
 }
 
 bool FileExists(const std::string& path) {

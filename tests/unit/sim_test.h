@@ -49,8 +49,7 @@ std::string SavedReport();
 // A path for a scratch file in the working directory, removed first.
 std::string ScratchPath(const std::string& name);
 
-// The whole content of a file, or an empty text when it cannot be read.
-std::string ReadFile(const std::string& path);
+// Whether a file can be opened for reading; the content of a scratch file.
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 

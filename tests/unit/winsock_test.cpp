@@ -131,10 +131,6 @@ TEST_F(WinsockTest, DescriptionAndLimitsAsGiven) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A start that reports success with its record unwritten reads as the zeroed
 // record; a record of 0xFF bytes shows its description cut at the field's
 // last byte; the version words and limits at their largest.

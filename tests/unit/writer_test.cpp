@@ -193,10 +193,6 @@ TEST_F(ReportWriterTest, GetEnvVar) {
   EXPECT_NE(first, second);
 }
 
-}  // namespace
-
-namespace {
-
 // GetEnvironmentVariableA may report a length that says the value fitted
 // while it has written every byte of the block: the text is cut at the
 // block's last byte. Records that are left unwritten read as the block's

@@ -66,6 +66,17 @@ class UtilityRegistryTest : public ::testing::Test {
     return Get_StringRegistryValue(HKEY_CURRENT_USER, keyPath_.c_str(), name, buffer->data(), cell);
   }
 
+  // A read of the value that succeeds with text, keeps the cell at the
+  // buffer's size and writes nothing past the buffer.
+  void ExpectTextRead(const char* name, const std::string& text) {
+    GuardedBuffer buffer;
+    DWORD cell;
+    EXPECT_TRUE(ReadText(name, &buffer, &cell)) << name;
+    EXPECT_EQ(buffer.text(), text) << name;
+    EXPECT_EQ(cell, kBufferSize) << name;
+    EXPECT_TRUE(buffer.guardIntact()) << name;
+  }
+
   std::string keyPath_;
   HKEY key_ = nullptr;
 };
@@ -98,12 +109,7 @@ TEST_F(UtilityRegistryTest, TextValuesAsStored) {
   };
   for (const Case& c : cases) {
     Set(c.name, c.type, c.data.data(), c.data.size());
-    GuardedBuffer buffer;
-    DWORD cell;
-    EXPECT_TRUE(ReadText(c.name, &buffer, &cell)) << c.name;
-    EXPECT_EQ(buffer.text(), c.text) << c.name;
-    EXPECT_EQ(cell, kBufferSize) << c.name;
-    EXPECT_TRUE(buffer.guardIntact()) << c.name;
+    ExpectTextRead(c.name, c.text);
   }
 }
 
@@ -155,12 +161,7 @@ TEST_F(UtilityRegistryTest, ATextLongerThanTheBufferIsCutAndStillRead) {
       {"Edge1022", std::string(1022, 'c')},
   };
   for (const Case& c : cases) {
-    GuardedBuffer buffer;
-    DWORD cell;
-    EXPECT_TRUE(ReadText(c.name, &buffer, &cell)) << c.name;
-    EXPECT_EQ(buffer.text(), c.text) << c.name;
-    EXPECT_EQ(cell, kBufferSize) << c.name;
-    EXPECT_TRUE(buffer.guardIntact()) << c.name;
+    ExpectTextRead(c.name, c.text);
   }
 }
 
