@@ -13,6 +13,7 @@
 #include "reader/input.h"
 #include "reader/json.h"
 #include "reader/report.h"
+#include "reader/status.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -188,9 +189,9 @@ int Run(int argc, char** argv) {
                           !std::filesystem::is_directory(jsonOptions.paths[0], error);
       return EachReport(jsonOptions, [&](const std::string& file, const reader::Document& doc) {
         if (pretty) {
-          out.text() += reader::ToJson(doc, file, page).dump(2);
+          out.text() += reader::ToJson(doc, file, page, reader::Assess(doc)).dump(2);
         } else {
-          reader::AppendJsonLine(doc, file, page, out.text());
+          reader::AppendJsonLine(doc, file, page, reader::Assess(doc), out.text());
         }
         out.text() += '\n';
         out.MaybeFlush();
@@ -203,7 +204,7 @@ int Run(int argc, char** argv) {
       reader::TableByName(tableName, &table);
       reader::CsvHeader(table, out.text());
       return EachReport(csvOptions, [&](const std::string& file, const reader::Document& doc) {
-        reader::CsvRows(table, doc, file, page, out.text());
+        reader::CsvRows(table, doc, file, page, reader::Assess(doc), out.text());
         out.MaybeFlush();
       });
     }
@@ -236,7 +237,7 @@ int Run(int argc, char** argv) {
       }
       const reader::Document doc = reader::Parse(std::move(bytes));
       NoteOddities(*paths[i], doc);
-      reports[i] = reader::ToJson(doc, *paths[i], page);
+      reports[i] = reader::ToJson(doc, *paths[i], page, reader::Assess(doc));
     }
     const std::vector<reader::Change> changes = reader::Diff(reports[0], reports[1], withVolatile);
     out.text() += reader::FormatChanges(changes);

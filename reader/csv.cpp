@@ -261,7 +261,8 @@ void CsvHeader(Table table, std::string& out) {
 }
 
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
-             std::string& out) {
+             const Verdict& verdict, std::string& out) {
+  static_cast<void>(verdict);
   switch (table) {
     case Table::Machines:
       Machines(doc, file, page, out);
@@ -288,6 +289,19 @@ void CsvField(std::string_view utf8, std::string& out) {
     out.push_back(c);
   }
   out.push_back('"');
+}
+
+void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out) {
+  if (table != Table::Machines) {
+    return;
+  }
+  CsvField(file, out);
+  for (int i = 0; i < 11; ++i) {
+    out.push_back(',');
+  }
+  out.push_back(',');
+  CsvField(StatusName(verdict.status), out);
+  out.append("\r\n");
 }
 
 }  // namespace reader

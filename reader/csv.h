@@ -8,6 +8,7 @@
 
 #include "reader/codepage.h"
 #include "reader/report.h"
+#include "reader/status.h"
 
 namespace reader {
 
@@ -19,8 +20,13 @@ bool TableByName(std::string_view name, Table* table);
 void CsvHeader(Table table, std::string& out);
 
 // The records of one report: one for machines, one per drive, one per address.
+// file is the file's name as UTF-8; verdict what the reader says of it.
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
-             std::string& out);
+             const Verdict& verdict, std::string& out);
+
+// The record of a file that was not read as a report: the machines table
+// gives it a row with its name and status; the others have none.
+void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out);
 
 // One field, quoted when it must be.
 void CsvField(std::string_view utf8, std::string& out);

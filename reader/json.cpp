@@ -96,7 +96,9 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
   return nullptr;
 }
 
-Json ToJson(const Document& doc, std::string_view file, const CodePage& page) {
+Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
+            const Verdict& verdict) {
+  static_cast<void>(verdict);
   Json report;
   report["schema_version"] = kSchemaVersion;
   report["file"] = page.Decode(file);
@@ -347,7 +349,8 @@ void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage
 }  // namespace
 
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
-                    std::string& out) {
+                    const Verdict& verdict, std::string& out) {
+  static_cast<void>(verdict);
   const auto& templates = Templates();
   Writer w(out);
   std::string scratch;
@@ -509,6 +512,16 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   }
   w.Close(']');
   w.Close('}');
+}
+
+void AppendJsonUnread(std::string_view file, const Verdict& verdict, std::string& out) {
+  Json object;
+  object["schema_version"] = kSchemaVersion;
+  object["file"] = std::string(file);
+  object["status"] = StatusName(verdict.status);
+  object["reason"] = verdict.reasons.empty() ? std::string() : verdict.reasons.front();
+  object["notes"] = verdict.notes;
+  out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace reader

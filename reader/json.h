@@ -7,6 +7,7 @@
 
 #include "reader/codepage.h"
 #include "reader/report.h"
+#include "reader/status.h"
 
 namespace reader {
 
@@ -19,14 +20,21 @@ using Json = nlohmann::ordered_json;
 // failure receives the text that stood for no value ("N/A", "open", ...).
 Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string& failure);
 
-Json ToJson(const Document& doc, std::string_view file, const CodePage& page);
+// file is the file's name as UTF-8; verdict what the reader says of it.
+Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
+            const Verdict& verdict);
 
 // The same object as one line of JSON Lines, appended to out without the line
 // end: byte for byte what ToJson(...).dump() gives, written straight from the
 // document without building the object first (a fleet's JSON Lines spend
 // most of their time there otherwise).
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
-                    std::string& out);
+                    const Verdict& verdict, std::string& out);
+
+// The object of a file that was not read as a report (not a report,
+// unreadable): its name, status and reason, no sections. One line, appended
+// to out without the line end.
+void AppendJsonUnread(std::string_view file, const Verdict& verdict, std::string& out);
 
 }  // namespace reader
 

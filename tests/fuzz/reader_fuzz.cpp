@@ -175,9 +175,9 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   Check(doc.unrecognised == 0, "every line of the report is understood", bytes);
   Check(doc.complete, "the report is complete", bytes);
   Check(doc.lineEnds == reader::LineEnds::CRLF, "the report's line ends are CR LF", bytes);
-  const Json report = reader::ToJson(doc, "m.txt", reader::CodePage());
+  const Json report = reader::ToJson(doc, "m.txt", reader::CodePage(), reader::Verdict());
   std::string line;
-  reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), line);
+  reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), reader::Verdict(), line);
   Check(line == report.dump(), "the JSON Lines writer writes what the library dumps", bytes);
   const Json none;
 
@@ -351,14 +351,15 @@ void CheckBytes(const std::string& bytes) {
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
   // The strict dump throws on a string that is not valid UTF-8; the JSON
   // Lines writer gives the same bytes.
-  const std::string dumped = reader::ToJson(doc, "f.txt", reader::CodePage()).dump();
+  const std::string dumped =
+      reader::ToJson(doc, "f.txt", reader::CodePage(), reader::Verdict()).dump();
   std::string line;
-  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), line);
+  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), reader::Verdict(), line);
   Check(line == dumped, "the JSON Lines writer writes what the library dumps", bytes);
   std::string out;
   for (const reader::Table table :
        {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {
-    reader::CsvRows(table, doc, "f.txt", reader::CodePage(), out);
+    reader::CsvRows(table, doc, "f.txt", reader::CodePage(), reader::Verdict(), out);
   }
 }
 

@@ -18,7 +18,7 @@ namespace {
 using reader::Json;
 
 Json Parsed(const std::string& bytes) {
-  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage());
+  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
 }
 
 // The section of a report's JSON with this name (and drive letter).
@@ -87,8 +87,9 @@ TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
 void ExpectSameJsonLine(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   std::string line;
-  reader::AppendJsonLine(doc, "dir/r \xE9.txt", reader::CodePage(), line);
-  ASSERT_EQ(line, reader::ToJson(doc, "dir/r \xE9.txt", reader::CodePage()).dump());
+  reader::AppendJsonLine(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict(), line);
+  ASSERT_EQ(line,
+            reader::ToJson(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict()).dump());
 }
 
 TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
@@ -184,7 +185,7 @@ TEST_P(ReaderPieces, ParseAsTheSystemMeantThem) {
   const reader::Document doc = reader::Parse(bytes);
   EXPECT_EQ(reader::Render(doc), bytes);
   EXPECT_EQ(doc.unrecognised, 0u);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage());
+  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Verdict());
   EXPECT_EQ(Section(report, piece.section)["facts"][piece.label], piece.value);
 }
 
@@ -241,7 +242,7 @@ TEST(ReaderUnrecognised, LinesNotUnderstoodAreKeptWithTheirNumber) {
   const reader::Document doc = reader::Parse(bytes);
   EXPECT_EQ(reader::Render(doc), bytes);
   EXPECT_EQ(doc.unrecognised, 2u);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage());
+  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Verdict());
   ASSERT_EQ(report["unrecognised"].size(), 2u);
   EXPECT_EQ(report["unrecognised"][0],
             (Json{{"line", 17}, {"section", "Processor"}, {"text", "\t Quantity : 01 \r\n"}}));

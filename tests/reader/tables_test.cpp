@@ -70,7 +70,7 @@ TEST(ReaderCsv, FieldsAreQuotedAsRfc4180Asks) {
 std::string Table(reader::Table table, const std::string& bytes, const std::string& file) {
   std::string out;
   reader::CsvHeader(table, out);
-  reader::CsvRows(table, reader::Parse(bytes), file, reader::CodePage(), out);
+  reader::CsvRows(table, reader::Parse(bytes), file, reader::CodePage(), reader::Verdict(), out);
   return out;
 }
 
@@ -110,7 +110,7 @@ TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
 }
 
 reader::Json Report(const std::string& bytes) {
-  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage());
+  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
 }
 
 std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
