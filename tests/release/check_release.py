@@ -5,9 +5,11 @@
 
 Two zips, Tessary-VERSION-win32.zip and -win64.zip, with the version of
 resources/version.h, each holding the tree's built release programs of its
-machine, README.txt and SHA256SUMS, members sorted and dated with the
-commit's time; the readme in CR LF with the program's two outcome messages;
-the sums right; and build/release/SHA256SUMS the sums of the two zips.
+machine, README.txt, LICENSE.txt and SHA256SUMS, members sorted and dated
+with the commit's time; the readme in CR LF with the program's two outcome
+messages; the licence text the tree's LICENSE and the notices of the
+libraries compiled into the reader, in CR LF; the sums right; and
+build/release/SHA256SUMS the sums of the two zips.
 """
 import hashlib
 import os
@@ -26,6 +28,10 @@ SAVED = (b'    Information successfully saved as : \r\n'
          b'     "C:\\Reports\\PC042.txt"\r\n')
 FAILED = (b'    An error occured saving to file : \r\n'
           b'     "C:\\Reports\\PC042.txt"\r\n')
+
+# The libraries compiled into the fleet reader, by a line of their licence
+# notices that names the holder.
+LIBRARIES = {'CLI11': 'University of Cincinnati', 'nlohmann-json': 'Niels Lohmann'}
 
 failures = []
 
@@ -48,6 +54,26 @@ def sums(files):
                    for name, data in sorted(files.items())).encode('ascii')
 
 
+def licence_text(tree):
+    """The licences as the packages ship them: the project's, then the
+    libraries' notices (LF; the zips hold it in CR LF)."""
+    text = b''
+    for name in ('LICENSE', os.path.join('resources', 'third-party-notices.txt')):
+        with open(os.path.join(tree, name), 'rb') as f:
+            text += f.read()
+    return text
+
+
+def check_licence(where, text, tree):
+    """TEXT, as a package holds it, is the tree's licence text and names every
+    library's holder."""
+    check(text == licence_text(tree), f'{where} is LICENSE and resources/third-party-notices.txt')
+    check(text.startswith(b'MIT License') and b'The Tessary developers' in text,
+          f"{where}: the project's MIT licence first")
+    for library, holder in LIBRARIES.items():
+        check(holder.encode() in text, f'{where}: the notice of {library} ({holder})')
+
+
 def programs(tree, flavour):
     """The (file name, path) of each program the tree's manifest lists as built."""
     found = []
@@ -68,7 +94,7 @@ def check_zip(tree, flavour, version, when):
     with zipfile.ZipFile(path) as z:
         infos = z.infolist()
         members = {i.filename: z.read(i) for i in infos}
-    expected = sorted([exe for exe, _ in built] + ['README.txt', 'SHA256SUMS'])
+    expected = sorted([exe for exe, _ in built] + ['LICENSE.txt', 'README.txt', 'SHA256SUMS'])
     check([i.filename for i in infos] == expected,
           f'{name}: holds {expected} in this order ({[i.filename for i in infos]})')
     check(all(i.date_time == when for i in infos),
@@ -84,6 +110,11 @@ def check_zip(tree, flavour, version, when):
     listed = {n: d for n, d in members.items() if n != 'SHA256SUMS'}
     check(members.get('SHA256SUMS') == sums(listed),
           f'{name}: SHA256SUMS holds the sums of {sorted(listed)}')
+
+    check_licence(f'{name}: LICENSE.txt, from CR LF,',
+                  members.get('LICENSE.txt', b'').replace(b'\r\n', b'\n'), tree)
+    check(b'\n' not in members.get('LICENSE.txt', b'').replace(b'\r\n', b''),
+          f'{name}: LICENSE.txt is CR LF text')
 
     readme = members.get('README.txt', b'')
     lines = readme.split(b'\r\n')
