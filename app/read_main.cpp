@@ -13,6 +13,7 @@
 #include "reader/input.h"
 #include "reader/json.h"
 #include "reader/report.h"
+#include "resources/version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -129,6 +130,7 @@ int Run(int argc, char** argv) {
       "differ between two.",
       "tessary-read"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("tessary-read " TESSARY_VERSION_TEXT));
 
   Common jsonOptions;
   bool jsonLines = false;
