@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Packs the built release programs into Tessary-VERSION-win32.zip and
 Tessary-VERSION-win64.zip, with a README.txt for Windows users, LICENSE.txt
-and SHA256SUMS, and writes SHA256SUMS of the two zips next to them.
+and SHA256SUMS (scripts/release writes the sums of the whole release).
 
     pack_release.py OUT_DIR README_TEMPLATE EPOCH licence=FILE... win32=MANIFEST win64=MANIFEST
 
@@ -91,7 +91,6 @@ def main():
     out_dir, template_path, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
     with open(template_path, encoding='ascii') as f:
         template = f.read()
-    zips = {}
     arguments = [arg.split('=', 1) for arg in sys.argv[4:]]
     licence = crlf_text([path for kind, path in arguments if kind == 'licence'])
     for flavour, manifest in arguments:
@@ -111,11 +110,7 @@ def main():
         files['SHA256SUMS'] = sums(files)
         zip_name = f'Tessary-{version}-{flavour}.zip'
         write_zip(os.path.join(out_dir, zip_name), files, epoch)
-        with open(os.path.join(out_dir, zip_name), 'rb') as f:
-            zips[zip_name] = f.read()
         print(f'{os.path.join(out_dir, zip_name)}: {", ".join(sorted(files))}')
-    with open(os.path.join(out_dir, 'SHA256SUMS'), 'wb') as f:
-        f.write(sums(zips))
 
 
 if __name__ == '__main__':
