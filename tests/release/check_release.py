@@ -124,7 +124,7 @@ def check_zip(tree, flavour, version, when):
     check(members.get('SHA256SUMS') == sums(listed),
           f'{name}: SHA256SUMS holds the sums of {sorted(listed)}')
 
-    check_licence(f'{name}: LICENSE.txt, from CR LF,',
+    check_licence(f'{name}: LICENSE.txt (its CR LF read as LF)',
                   members.get('LICENSE.txt', b'').replace(b'\r\n', b'\n'), tree)
     check(b'\n' not in members.get('LICENSE.txt', b'').replace(b'\r\n', b''),
           f'{name}: LICENSE.txt is CR LF text')
