@@ -8,8 +8,8 @@ resources/version.h, each holding the tree's built release programs of its
 machine, README.txt, LICENSE.txt and SHA256SUMS, members sorted and dated
 with the commit's time; the readme in CR LF with the program's two outcome
 messages; the licence text the tree's LICENSE and the notices of the
-libraries compiled into the reader, in CR LF; the sums right; and
-build/release/SHA256SUMS the sums of the two zips and the Debian package.
+libraries compiled into the reader and its Windows runtime, in CR LF; the
+sums right; and build/release/SHA256SUMS the sums of the two zips and the Debian package.
 
 The package, tessary-read_VERSION_ARCH.deb: the files the host-release tree
 installs, owned by root and dated with the commit's time, the copyright the
@@ -43,8 +43,9 @@ DEB_FILES = ['usr/bin/tessary-read', 'usr/share/doc/tessary-read/changelog.gz',
              'usr/share/man/man1/tessary-read.1.gz']
 
 # The libraries compiled into the fleet reader, by a line of their licence
-# notices that names the holder.
+# notices that names the holder; on Windows, with the runtime's threads.
 LIBRARIES = {'CLI11': 'University of Cincinnati', 'nlohmann-json': 'Niels Lohmann'}
+WINDOWS_LIBRARIES = dict(LIBRARIES, winpthreads='mingw-w64 project')
 
 failures = []
 
@@ -67,23 +68,24 @@ def sums(files):
                    for name, data in sorted(files.items())).encode('ascii')
 
 
-def licence_text(tree):
-    """The licences as the packages ship them: the project's, then the
-    libraries' notices (LF; the zips hold it in CR LF)."""
-    text = b''
-    for name in ('LICENSE', os.path.join('resources', 'third-party-notices.txt')):
+# The licence texts a package ships, one after the other: the project's, then
+# the libraries' notices; the Windows programs also hold their runtime's
+# thread library.
+LICENCES = ['LICENSE', 'resources/third-party-notices.txt']
+WINDOWS_LICENCES = LICENCES + ['resources/windows-runtime-notices.txt']
+
+
+def check_licence(where, text, tree, files, libraries):
+    """TEXT, as a package holds it, is the tree's FILES one after the other,
+    and names the holder of each of LIBRARIES."""
+    expected = b''
+    for name in files:
         with open(os.path.join(tree, name), 'rb') as f:
-            text += f.read()
-    return text
-
-
-def check_licence(where, text, tree):
-    """TEXT, as a package holds it, is the tree's licence text and names every
-    library's holder."""
-    check(text == licence_text(tree), f'{where} is LICENSE and resources/third-party-notices.txt')
+            expected += f.read()
+    check(text == expected, f'{where} is {" and ".join(files)}')
     check(text.startswith(b'MIT License') and b'The Tessary developers' in text,
           f"{where}: the project's MIT licence first")
-    for library, holder in LIBRARIES.items():
+    for library, holder in libraries.items():
         check(holder.encode() in text, f'{where}: the notice of {library} ({holder})')
 
 
@@ -125,7 +127,8 @@ def check_zip(tree, flavour, version, when):
           f'{name}: SHA256SUMS holds the sums of {sorted(listed)}')
 
     check_licence(f'{name}: LICENSE.txt (its CR LF read as LF)',
-                  members.get('LICENSE.txt', b'').replace(b'\r\n', b'\n'), tree)
+                  members.get('LICENSE.txt', b'').replace(b'\r\n', b'\n'), tree,
+                  WINDOWS_LICENCES, WINDOWS_LIBRARIES)
     check(b'\n' not in members.get('LICENSE.txt', b'').replace(b'\r\n', b''),
           f'{name}: LICENSE.txt is CR LF text')
 
@@ -190,7 +193,8 @@ def check_deb(tree, version, epoch):
               f'{name}: tessary-read json reads the golden report (status {read.returncode})')
         doc = os.path.join(root, 'usr', 'share', 'doc', 'tessary-read')
         with open(os.path.join(doc, 'copyright'), 'rb') as f:
-            check_licence(f'{name}: /usr/share/doc/tessary-read/copyright', f.read(), tree)
+            check_licence(f'{name}: /usr/share/doc/tessary-read/copyright', f.read(), tree,
+                          LICENCES, LIBRARIES)
         with open(os.path.join(doc, 'report-schema.md'), 'rb') as f, \
                 open(os.path.join(tree, 'docs', 'report-schema.md'), 'rb') as g:
             check(f.read() == g.read(), f'{name}: the schema document is docs/report-schema.md')
