@@ -9,7 +9,8 @@ machine, README.txt, LICENSE.txt and SHA256SUMS, members sorted and dated
 with the commit's time; the readme in CR LF with the program's two outcome
 messages; the licence text the tree's LICENSE and the notices of the
 libraries compiled into the reader and its Windows runtime, in CR LF; the
-sums right; and build/release/SHA256SUMS the sums of the two zips and the Debian package.
+sums right; and build/release/SHA256SUMS the sums of the two zips and the
+Debian package.
 
 The package, tessary-read_VERSION_ARCH.deb: the files the host-release tree
 installs, owned by root and dated with the commit's time, the copyright the
