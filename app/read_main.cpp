@@ -14,6 +14,7 @@
 #include "reader/json.h"
 #include "reader/report.h"
 #include "reader/status.h"
+#include "resources/version.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -130,6 +131,7 @@ int Run(int argc, char** argv) {
       "differ between two.",
       "tessary-read"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("tessary-read " TESSARY_VERSION_TEXT));
 
   Common jsonOptions;
   bool jsonLines = false;

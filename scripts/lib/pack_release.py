@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Packs the built release programs into Tessary-VERSION-win32.zip and
-Tessary-VERSION-win64.zip, with a README.txt for Windows users and SHA256SUMS,
-and writes SHA256SUMS of the two zips next to them.
+Tessary-VERSION-win64.zip, with a README.txt for Windows users, LICENSE.txt
+and SHA256SUMS (scripts/release writes the sums of the whole release).
 
-    pack_release.py OUT_DIR README_TEMPLATE EPOCH win32=MANIFEST win64=MANIFEST
+    pack_release.py OUT_DIR README_TEMPLATE EPOCH licence=FILE... win32=MANIFEST win64=MANIFEST
+
+LICENSE.txt is the licence=FILEs one after the other (the project's licence,
+then the notices of the libraries compiled into the programs), in CR LF.
 
 A MANIFEST is the release-programs.txt that CMake writes into a build tree:
 "version V", then "program NAME PATH" for each program the tree builds and
@@ -58,6 +61,15 @@ def readme_text(template, version, flavour, names):
     return ''.join(line + '\r\n' for line in lines).encode('ascii')
 
 
+def crlf_text(paths):
+    """The files' texts one after the other, each line ended by CR LF."""
+    text = ''
+    for path in paths:
+        with open(path, encoding='utf-8') as f:
+            text += f.read()
+    return text.replace('\n', '\r\n').encode('utf-8')
+
+
 def sums(files):
     """sha256sum's text format: the hash, two spaces, the name."""
     return ''.join(f'{hashlib.sha256(data).hexdigest()}  {name}\n'
@@ -79,9 +91,11 @@ def main():
     out_dir, template_path, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
     with open(template_path, encoding='ascii') as f:
         template = f.read()
-    zips = {}
-    for arg in sys.argv[4:]:
-        flavour, manifest = arg.split('=', 1)
+    arguments = [arg.split('=', 1) for arg in sys.argv[4:]]
+    licence = crlf_text([path for kind, path in arguments if kind == 'licence'])
+    for flavour, manifest in arguments:
+        if flavour == 'licence':
+            continue
         version, programs, missing = read_manifest(manifest)
         for name in missing:
             print(f'note: {name} is listed as a release program but the {flavour} '
@@ -92,14 +106,11 @@ def main():
                 files[os.path.basename(exe)] = f.read()
         files['README.txt'] = readme_text(template, version, flavour,
                                           {name for name, _ in programs})
+        files['LICENSE.txt'] = licence
         files['SHA256SUMS'] = sums(files)
         zip_name = f'Tessary-{version}-{flavour}.zip'
         write_zip(os.path.join(out_dir, zip_name), files, epoch)
-        with open(os.path.join(out_dir, zip_name), 'rb') as f:
-            zips[zip_name] = f.read()
         print(f'{os.path.join(out_dir, zip_name)}: {", ".join(sorted(files))}')
-    with open(os.path.join(out_dir, 'SHA256SUMS'), 'wb') as f:
-        f.write(sums(zips))
 
 
 if __name__ == '__main__':

@@ -83,13 +83,6 @@ def wine(args, cwd=None, timeout=120, prefix=None):
                           capture_output=True, timeout=timeout)
 
 
-def __getattr__(name):
-    # PREFIX, the shared prefix, is asked of the Wine script when it is used.
-    if name == 'PREFIX':
-        return shared_prefix()
-    raise AttributeError(name)
-
-
 def tessary(*args, cwd=None):
     """Runs Tessary.exe with these arguments; returns the finished process."""
     return wine([EXE] + list(args), cwd=cwd)

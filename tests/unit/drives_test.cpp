@@ -404,7 +404,6 @@ TEST_F(DrivesTest, SpaceCountsThatAreNeverWrittenReadAsZero) {
   drive.type = DRIVE_FIXED;
   drive.volume.answers = false;
   SetDataVolume(drive);
-  drive.volume.answers = false;
   drive.space.fill = sim::Fill::Stale;
   EXPECT_EQ(CaptureReport(tessary::ReportDrives),
             "\r\nDrive C:/ (Fixed Disk) :\r\n"
