@@ -64,7 +64,7 @@ void NoteOddities(const std::string& file, const reader::Document& doc) {
   const auto first = std::find_if(doc.items.begin(), doc.items.end(), [](const reader::Item& item) {
     return item.tmpl == reader::kUnrecognised;
   });
-  if (first != doc.items.end()) {
+  if (doc.unrecognised > 0) {
     Note(file, std::to_string(doc.unrecognised) + " unrecognised line(s), the first at line " +
                    std::to_string(first->line));
   }
@@ -214,13 +214,12 @@ int Run(int argc, char** argv) {
       int bad = 0;
       int status =
           EachReport(checkOptions, [&](const std::string& file, const reader::Document& doc) {
-            const bool same = reader::Render(doc) == doc.bytes;
-            const bool ok = same && doc.complete && doc.unrecognised == 0;
-            out.text() += file + (ok ? ": ok" : ": not whole") + "\n";
-            if (!same) {
-              Note(file, "rendering does not give the file's bytes back");
+            reader::Verdict verdict = reader::Assess(doc);
+            if (reader::Render(doc) != doc.bytes) {
+              verdict.notes.emplace_back("lossy");
             }
-            bad += ok ? 0 : 1;
+            out.text() += reader::CheckLine(file, verdict) + "\n";
+            bad += verdict.IsWhole() ? 0 : 1;
           });
       return bad > 0 ? 1 : status;
     }
