@@ -262,22 +262,9 @@ Verdict Assess(const Document& doc) {
     verdict.Fail(Status::Partial, "missing Local Machine");
   }
 
-  // The lines each section always has, but in the section a cut ends.
-  int missingLines = 0;
-  for (std::size_t s = 1; s < doc.sections.size(); ++s) {
-    if (!doc.complete && s + 1 == doc.sections.size()) {
-      break;
-    }
-    if (const char* label = MissingLine(doc, doc.sections[s])) {
-      verdict.partial[s] = true;
-      if (++missingLines <= 5) {
-        verdict.Fail(Status::Partial, "missing " + Where(doc, doc.sections[s]) + " / " + label);
-      }
-    }
-  }
-
   // Lines not understood; the rest of a line cut short is the cut alone.
   const Item* firstUnknown = nullptr;
+  std::vector<bool> unknown(doc.sections.size(), false);
   for (std::size_t s = 0; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
@@ -285,9 +272,25 @@ Verdict Assess(const Document& doc) {
       if (item.tmpl == kUnrecognised) {
         verdict.partial[s] = true;
         const bool cutRest = doc.cutRest && i + 1 == doc.items.size();
-        if (firstUnknown == nullptr && !cutRest) {
-          firstUnknown = &item;
+        if (!cutRest) {
+          unknown[s] = true;
+          firstUnknown = firstUnknown != nullptr ? firstUnknown : &item;
         }
+      }
+    }
+  }
+
+  // The lines each section always has, but in the section a cut ends, and
+  // in a section with a line not understood (most likely the one missing).
+  int missingLines = 0;
+  for (std::size_t s = 1; s < doc.sections.size(); ++s) {
+    if ((!doc.complete && s + 1 == doc.sections.size()) || unknown[s]) {
+      continue;
+    }
+    if (const char* label = MissingLine(doc, doc.sections[s])) {
+      verdict.partial[s] = true;
+      if (++missingLines <= 5) {
+        verdict.Fail(Status::Partial, "missing " + Where(doc, doc.sections[s]) + " / " + label);
       }
     }
   }
@@ -297,7 +300,8 @@ Verdict Assess(const Document& doc) {
   }
 
   if (doc.rest > 0 && doc.complete) {
-    verdict.notes.push_back("trailing data: " + std::to_string(doc.rest) + " bytes");
+    verdict.notes.push_back("trailing data: " + std::to_string(doc.rest) +
+                            (doc.rest == 1 ? " byte" : " bytes"));
   }
   if (doc.lineEnds == LineEnds::LF) {
     verdict.notes.emplace_back("line ends: LF");

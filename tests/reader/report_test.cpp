@@ -251,8 +251,7 @@ TEST(ReaderUnrecognised, LinesNotUnderstoodAreKeptWithTheirNumber) {
                   {"text", "\t Quantity : 01 \r\n\t Cache : 512 KB\r\n"}}));
   EXPECT_EQ(report["complete"], true);
   EXPECT_EQ(report["status"], "partial");
-  EXPECT_EQ(report["reasons"],
-            Json::array({"missing Processor / Quantity", "a line not understood at line 17"}));
+  EXPECT_EQ(report["reasons"], Json::array({"a line not understood at line 17"}));
 }
 
 TEST(ReaderOpening, OnlyBytesThatBeginAsAReportDoAreReports) {
