@@ -291,18 +291,19 @@ std::size_t MatchInt(const char* p, const char* end) {
 }
 
 // A figure as %.2f prints it. The figures of the report are byte counts of
-// 64 bits times 2^-30, below 2^33: ten digits at most before the point.
+// 64 bits times 2^-30, or the difference of two, below 2^34 either way:
+// eleven digits at most before the point.
 std::size_t MatchFixed2(const char* p, const char* end) {
   const char* q = p;
   if (q < end && *q == '-') {
     ++q;
   }
   const char* digits = q;
-  while (q < end && IsDigit(*q) && q - digits < 11) {
+  while (q < end && IsDigit(*q) && q - digits < 12) {
     ++q;
   }
   const std::size_t n = static_cast<std::size_t>(q - digits);
-  if (n == 0 || n > 10 || (n > 1 && *digits == '0')) {
+  if (n == 0 || n > 11 || (n > 1 && *digits == '0')) {
     return 0;
   }
   if (end - q < 3 || q[0] != '.' || !IsDigit(q[1]) || !IsDigit(q[2])) {
