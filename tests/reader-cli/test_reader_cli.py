@@ -25,6 +25,8 @@ class Json(ReaderCase):
         self.assertEqual(report['file'], shown(path))
         self.assertEqual((report['complete'], report['line_ends'], report['unrecognised']),
                          (True, 'CRLF', []))
+        self.assertEqual((report['status'], report['reasons'], report['notes']),
+                         ('whole', [], []))
         processor = next(s for s in report['sections'] if s['name'] == 'Processor')
         self.assertEqual(processor['facts']['Quantity'], 1)
 
