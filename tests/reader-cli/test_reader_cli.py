@@ -7,7 +7,7 @@ import json
 import os
 import unittest
 
-from reader import ReaderCase, golden, path_arg, replaced, run, shown
+from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced, run, shown
 
 
 def csv_rows(data):
@@ -114,7 +114,8 @@ class BadInput(ReaderCase):
                              ('4-letter.txt', 'not a report: does not begin as a report does'),
                              ('7-huge.txt', 'not a report: larger than'),
                              ('8-zero-late.txt', 'not a report: binary'),
-                             ('fleet-missing', 'unreadable: no such file or directory')):
+                             ('fleet-missing', 'unreadable: ' + (
+                                 'file not found' if UNDER_WINE else 'no such file or directory'))):
             with self.subTest(name):
                 line = next((text for text in err.splitlines() if name in text), '')
                 self.assertIn(reason, line)

@@ -22,6 +22,8 @@ ORIGINAL = replaced(golden('xp-workstation.txt'), b'Machine Name : WORKSTATION01
                     b'Machine Name : PC-\xe9\x80 ')
 TEXT = ORIGINAL.decode('cp1252')
 LETTER = 'Dear admin,\r\nthe reports are attached.\r\n'
+# The system's own words for a name that does not exist (Wine's, under Wine).
+NOT_FOUND = 'file not found' if UNDER_WINE else 'no such file or directory'
 NOT_BEGUN = 'not a report: does not begin as a report does (an empty line, then "- System Bios : ")'
 
 # Running as root, the permission row runs the reader as nobody, whom a file
@@ -88,6 +90,10 @@ if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
     SHARE.append(('locked.txt', locked, None, 'unreadable: permission denied', 2, 2, False))
 if UNDER_WINE:
     SHARE = [row for row in SHARE if row[-1]]
+    # Wine turns the command line's bytes into wide text by the locale's
+    # character set: UTF-8, as the names on this machine are.
+    if 'UTF-8' not in (os.environ.get('LC_ALL') or os.environ.get('LANG') or '').upper():
+        os.environ['LC_ALL'] = 'C.UTF-8'
 
 
 def run(*args):
@@ -207,14 +213,14 @@ class ExitStatus(ShareCase):
         return path_arg(os.path.join(self.scratch, name))
 
     def test_the_statuses_and_their_messages(self):
-        missing = self.folder('missing')
+        missing = os.path.join(self.scratch, 'missing')
         rows = [
             # arguments, exit status, a text the messages hold
             ([self.folder('fleet')], 0, ''),
             ([self.folder('mixed')], 1, 'pc2.txt: ' + NOT_BEGUN),
             ([self.folder('logs'), path_arg(self.report)], 1, 'a folder without a *.txt file'),
-            ([missing], 2, shown(missing) + ': unreadable: no such file or directory'),
-            ([missing, self.folder('fleet')], 2, 'no such file or directory'),
+            ([path_arg(missing)], 2, shown(missing) + ': unreadable: ' + NOT_FOUND),
+            ([path_arg(missing), self.folder('fleet')], 2, NOT_FOUND),
             ([self.folder('empty')], 2, 'no file to read'),
             ([self.folder('logs')], 2, 'a folder without a *.txt file'),
             (['--frobnicate', self.folder('fleet')], 2, '--frobnicate'),
@@ -240,7 +246,7 @@ class ExitStatus(ShareCase):
             shown(self.junk) + ': ' + NOT_BEGUN,
             shown(os.path.join(self.scratch, 'mixed', 'pc3.txt')) + ': whole',
             shown(os.path.join(self.scratch, 'mixed', 'pc4.txt')) + ': whole',
-            shown(missing) + ': unreadable: no such file or directory',
+            shown(missing) + ': unreadable: ' + NOT_FOUND,
         ])
 
     def test_diff(self):
