@@ -4,13 +4,13 @@
 #include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
+#include "sections/network/winsock_version.h"
 #include "sections/sections.h"
 
 namespace tessary {
 
 namespace {
 
-constexpr WORD kWinsockVersion11 = 0x0101;  // major 1 (low byte), minor 1 (high byte)
 constexpr short kIPv4AddressLength = 4;
 
 // Text as %s shows it: a null text reads "(null)".
