@@ -7,7 +7,7 @@ import json
 import os
 import unittest
 
-from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced, run, shown
+from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced, run
 
 
 def csv_rows(data):
@@ -22,7 +22,7 @@ class Json(ReaderCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith(b'{\n  "schema_version": 1,\n'))
         report = json.loads(result.stdout)
-        self.assertEqual(report['file'], shown(path))
+        self.assertEqual(report['file'], path_arg(path))
         self.assertEqual((report['complete'], report['line_ends'], report['unrecognised']),
                          (True, 'CRLF', []))
         processor = next(s for s in report['sections'] if s['name'] == 'Processor')

@@ -14,7 +14,7 @@ import subprocess
 import unittest
 
 import reader
-from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced, shown
+from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced
 
 # The workstation's report with a machine name that an 8-bit page and UTF-8
 # spell differently (cp1252 E9 80).
@@ -137,11 +137,11 @@ class Share(ShareCase):
             self.files[display or name] = os.fsdecode(path)
         self.original = self.write('original.txt', ORIGINAL)
 
-    def shown(self, name):
-        return shown(os.path.join(self.share, name)) if name in self.files else name
+    def output_name(self, name):
+        return path_arg(os.path.join(self.share, name)) if name in self.files else name
 
     def test_check_gives_each_file_its_line_and_json_and_csv_a_row(self):
-        expected = {self.shown(display or name): text
+        expected = {self.output_name(display or name): text
                     for name, _, display, text, *_ in SHARE}
         result = run('check', path_arg(self.share))
         self.assertEqual(result.returncode, 1, result.stderr)
@@ -219,7 +219,7 @@ class ExitStatus(ShareCase):
             ([self.folder('fleet')], 0, ''),
             ([self.folder('mixed')], 1, 'pc2.txt: ' + NOT_BEGUN),
             ([self.folder('logs'), path_arg(self.report)], 1, 'a folder without a *.txt file'),
-            ([path_arg(missing)], 2, shown(missing) + ': unreadable: ' + NOT_FOUND),
+            ([path_arg(missing)], 2, path_arg(missing) + ': unreadable: ' + NOT_FOUND),
             ([path_arg(missing), self.folder('fleet')], 2, NOT_FOUND),
             ([self.folder('empty')], 2, 'no file to read'),
             ([self.folder('logs')], 2, 'a folder without a *.txt file'),
@@ -242,11 +242,11 @@ class ExitStatus(ShareCase):
         self.assertEqual(result.returncode, 2)
         lines = result.stdout.decode('utf-8').splitlines()
         self.assertEqual(lines, [
-            shown(os.path.join(self.scratch, 'mixed', 'pc1.txt')) + ': whole',
-            shown(self.junk) + ': ' + NOT_BEGUN,
-            shown(os.path.join(self.scratch, 'mixed', 'pc3.txt')) + ': whole',
-            shown(os.path.join(self.scratch, 'mixed', 'pc4.txt')) + ': whole',
-            shown(missing) + ': unreadable: ' + NOT_FOUND,
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc1.txt')) + ': whole',
+            path_arg(self.junk) + ': ' + NOT_BEGUN,
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc3.txt')) + ': whole',
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc4.txt')) + ': whole',
+            path_arg(missing) + ': unreadable: ' + NOT_FOUND,
         ])
 
     def test_diff(self):
