@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -488,9 +489,9 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 0; i < argc; ++i) {
     arguments.push_back(reader::Utf8FromWide(argv[i]));
   }
-  for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
-  }
+  pointers.reserve(arguments.size());
+  std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
+                 [](const std::string& argument) { return argument.c_str(); });
   return Main(argc, pointers.data());
 }
 #else
