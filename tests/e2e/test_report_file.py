@@ -10,6 +10,7 @@ the file written.
 import os
 import re
 import resource
+import shutil
 import signal
 import stat
 import subprocess
@@ -152,6 +153,8 @@ class ReportFile(TessaryCase):
     def test_a_disk_file_is_committed_before_it_takes_its_name_and_a_device_never(self):
         # strace -y names the file of each fsync: the temporary file, before
         # the rename. NUL (Wine's /dev/null) is never committed.
+        if shutil.which('strace') is None:
+            self.skipTest('no strace here (scripts/setup test installs it)')
         cases = [
             ('a disk file', winpath(os.path.join(self.scratch, 'report.txt')),
              [os.path.join(os.path.realpath(self.scratch), '~tessary-')]),
