@@ -101,7 +101,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
   static_cast<void>(verdict);
   Json report;
   report["schema_version"] = kSchemaVersion;
-  report["file"] = page.Decode(file);
+  report["file"] = std::string(file);
   report["code_page"] = page.Name();
   report["line_ends"] = LineEndsName(doc.lineEnds);
   report["complete"] = doc.complete;
@@ -358,8 +358,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   w.Key("schema_version");
   w.Raw(std::to_string(kSchemaVersion));
   w.Key("file");
-  page.Decode(file, scratch);
-  w.String(scratch);
+  w.String(file);
   w.Key("code_page");
   w.String(page.Name());
   w.Key("line_ends");
