@@ -183,10 +183,11 @@ const char* MissingLine(const Document& doc, const Section& section) {
   }
   for (int slot = 1; slot < 32; ++slot) {
     if ((required & (1u << slot)) != 0 && !has(slot)) {
-      for (const Template& t : templates) {
-        if (t.section == section.kind && t.slot == slot && t.role != Role::Heading) {
-          return t.label;
-        }
+      const auto missing = std::find_if(templates.begin(), templates.end(), [&](const Template& t) {
+        return t.section == section.kind && t.slot == slot && t.role != Role::Heading;
+      });
+      if (missing != templates.end()) {
+        return missing->label;
       }
     }
   }
@@ -218,8 +219,9 @@ Verdict Assess(const Document& doc) {
   for (std::size_t s = 1; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
     const int rank = Rank(doc, section);
-    const char drive =
-        section.kind == SectionKind::Drive ? doc.Text(doc.items[section.firstItem].holes[0])[0] : 0;
+    const char drive = section.kind == SectionKind::Drive
+                           ? doc.Text(doc.items[section.firstItem].holes[0])[0]
+                           : '\0';
     const bool inOrder =
         rank > floor || (rank == kDriveRank && floor == kDriveRank && drive > letter);
     if (!inOrder && order.empty()) {
