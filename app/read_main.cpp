@@ -482,15 +482,12 @@ int Main(int argc, const char* const* argv) {
 // The wide command line, as the system gives it, in UTF-8 for the parser:
 // a name outside the ANSI code page arrives whole.
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> arguments;
-  std::vector<const char*> pointers;
-  arguments.reserve(static_cast<std::size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
-    arguments.push_back(reader::Utf8FromWide(argv[i]));
-  }
-  for (const std::string& argument : arguments) {
-    pointers.push_back(argument.c_str());
-  }
+  std::vector<std::string> arguments(static_cast<std::size_t>(argc));
+  std::transform(argv, argv + argc, arguments.begin(),
+                 [](const wchar_t* argument) { return reader::Utf8FromWide(argument); });
+  std::vector<const char*> pointers(arguments.size() + 1, nullptr);
+  std::transform(arguments.begin(), arguments.end(), pointers.begin(),
+                 [](const std::string& argument) { return argument.c_str(); });
   return Main(argc, pointers.data());
 }
 #else

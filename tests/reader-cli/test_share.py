@@ -44,6 +44,10 @@ def loop(path):
     os.symlink(os.path.basename(path), path)
 
 
+def link(path):
+    os.symlink('whole.txt', path)
+
+
 def locked(path):
     with open(path, 'wb') as f:
         f.write(ORIGINAL)
@@ -84,6 +88,7 @@ SHARE = [
     ('fifo.txt', fifo, None, 'unreadable: a FIFO (named pipe)', 2, 2, False),
     # Named alone, a folder is listed, and holds no *.txt file.
     ('folder.txt', folder, None, 'unreadable: a folder', 2, 2, False),
+    ('link.txt', link, None, 'whole', 0, 0, False),
     ('loop.txt', loop, None, 'unreadable: too many levels of symbolic links', 2, 2, False),
 ]
 if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
