@@ -10,6 +10,7 @@ import io
 import json
 import os
 import shutil
+import socket
 import subprocess
 import unittest
 
@@ -46,6 +47,15 @@ def loop(path):
 
 def link(path):
     os.symlink('whole.txt', path)
+
+
+def device(path):
+    os.symlink('/dev/null', path)
+
+
+def bound_socket(path):
+    with socket.socket(socket.AF_UNIX) as s:
+        s.bind(path)
 
 
 def locked(path):
@@ -89,6 +99,8 @@ SHARE = [
     # Named alone, a folder is listed, and holds no *.txt file.
     ('folder.txt', folder, None, 'unreadable: a folder', 2, 2, False),
     ('link.txt', link, None, 'whole', 0, 0, False),
+    ('device.txt', device, None, 'unreadable: a device', 2, 2, False),
+    ('socket.txt', bound_socket, None, 'unreadable: a socket', 2, 2, False),
     ('loop.txt', loop, None, 'unreadable: too many levels of symbolic links', 2, 2, False),
 ]
 if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
@@ -209,6 +221,8 @@ class ExitStatus(ShareCase):
         for i in range(2, 41):
             self.write('fleet/pc%03d.txt' % i, ORIGINAL)
         self.write('empty/readme.md', b'')
+        self.write('shut/pc.txt', ORIGINAL)
+        os.chmod(os.path.join(self.scratch, 'shut'), 0)
         self.write('logs/a.log', ORIGINAL)
         self.junk = self.write('mixed/pc2.txt', b'<html>not a report</html>\r\n')
         for i in (1, 3, 4):
@@ -230,6 +244,10 @@ class ExitStatus(ShareCase):
             ([self.folder('logs')], 2, 'a folder without a *.txt file'),
             (['--frobnicate', self.folder('fleet')], 2, '--frobnicate'),
         ]
+        if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
+            rows.append(([self.folder('shut'), self.folder('fleet')], 2,
+                         path_arg(os.path.join(self.scratch, 'shut')) +
+                         ': cannot be listed: permission denied'))
         if UNDER_WINE:  # a few of them
             rows = [rows[1], rows[3], rows[5]]
         for args, status, message in rows:
