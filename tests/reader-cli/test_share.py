@@ -210,6 +210,34 @@ class Share(ShareCase):
                                      r'(?m)^.*cut\.txt: partial: .*$')
 
 
+class CodePage(ShareCase):
+
+    def test_a_page_given_is_obeyed_and_none_recognises_copies(self):
+        utf8 = path_arg(self.write('utf8.txt', TEXT.encode('utf-8')))
+        marked = path_arg(self.write('marked.txt', b'\xef\xbb\xbf' + TEXT.encode('utf-8')))
+        utf16 = path_arg(self.write('utf16.txt', b'\xff\xfe' + TEXT.encode('utf-16-le')))
+        original = path_arg(self.write('original.txt', ORIGINAL))
+        rows = [
+            # the page asked for, the file, check's text, the machine name in JSON
+            ([], utf8, 'whole; read from UTF-8', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'utf-8'], utf8, 'whole', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'UTF8'], marked, 'whole; read from UTF-8 with byte-order mark',
+             'PC-\u00e9\u20ac'),
+            (['--code-page', 'cp1252'], utf8, 'whole', 'PC-\u00c3\u00a9\u00e2\u201a\u00ac'),
+            (['--code-page', 'utf-8'], original, 'whole', 'PC-\ufffd\ufffd'),
+            (['--code-page', 'cp1252'], utf16, 'not a report: binary: holds NUL bytes', None),
+        ]
+        for page, path, text, name in rows:
+            with self.subTest(page=page, file=os.path.basename(path)):
+                result = run('check', *page, path)
+                self.assertEqual(result.stdout.decode('utf-8'), path + ': ' + text + '\n')
+                if name is not None:
+                    report = json.loads(run('json', *page, path).stdout)
+                    network = next(s for s in report['sections']
+                                   if s['name'] == 'Windows Network')
+                    self.assertEqual(network['facts']['Machine Name'], name)
+
+
 class ExitStatus(ShareCase):
     """The exit statuses of the README's table, for json, csv and check."""
 
