@@ -9,6 +9,7 @@ import csv
 import io
 import json
 import os
+import pty
 import shutil
 import socket
 import subprocess
@@ -208,6 +209,32 @@ class Share(ShareCase):
                 if diff == 1 and text == 'partial':
                     self.assertRegex(result.stdout.decode('utf-8'),
                                      r'(?m)^.*cut\.txt: partial: .*$')
+
+
+class Console(ShareCase):
+
+    @unittest.skipUnless(UNDER_WINE, 'a Windows console: Wine makes one of a terminal')
+    def test_a_console_shows_names_outside_the_ansi_code_page(self):
+        name = '\u03a9\u03bc\u03ad\u03b3\u03b1 \u5831\u544a'
+        whole = path_arg(self.write(name + '.txt', ORIGINAL))
+        missing = path_arg(os.path.join(self.scratch, name + '-missing.txt'))
+        reader.wine.start_server()
+        master, slave = pty.openpty()
+        process = subprocess.Popen([reader.wine.WINE_RUN, reader.READER, 'check', whole, missing],
+                                   stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,
+                                   env=reader.wine.env())
+        os.close(slave)
+        shown = b''
+        with contextlib.suppress(OSError):  # the end of the terminal's output
+            while chunk := os.read(master, 4096):
+                shown += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=300), 2)
+        # Both names on standard output, the missing one on standard error
+        # too, each whole (the console wraps its lines at 80 columns, after
+        # the names).
+        self.assertEqual(shown.count(name.encode('utf-8')), 3, shown)
+        self.assertIn(b'.txt: whole', shown)
 
 
 class CodePage(ShareCase):
