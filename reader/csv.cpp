@@ -39,6 +39,11 @@ class Record {
     page_.Decode(bytes, scratch_);
     CsvField(scratch_, out_);
   }
+  // A text in UTF-8 already (a file's name).
+  void Utf8(std::string_view text) {
+    Comma();
+    CsvField(text, out_);
+  }
   // A figure or a text that needs no quotes (digits, a point, a minus, letters).
   void Plain(std::string_view text) {
     Comma();
@@ -146,7 +151,7 @@ void Machines(const Document& doc, std::string_view file, const CodePage& page,
               const Verdict& verdict, std::string& out) {
   const Machine m = Find(doc);
   Record r(out, page);
-  r.Text(file);
+  r.Utf8(file);
   r.TextOrEmpty(doc, m.machineName, 0);
   r.TextOrEmpty(doc, m.userName, 0);
   r.TextOrEmpty(doc, m.os, 0);
@@ -190,7 +195,7 @@ void Drives(const Document& doc, std::string_view file, const CodePage& page,
       }
     }
     Record r(out, page);
-    r.Text(file);
+    r.Utf8(file);
     r.TextOrEmpty(doc, machineName, 0);
     r.Hole(doc, facts[0], 0);
     r.Plain(T(*first).label);
@@ -226,7 +231,7 @@ void Addresses(const Document& doc, std::string_view file, const CodePage& page,
         continue;
       }
       Record r(out, page);
-      r.Text(file);
+      r.Utf8(file);
       r.TextOrEmpty(doc, machineName, 0);
       r.Plain(SectionName(section.kind));
       r.Text(doc.Text(first->holes[0]));

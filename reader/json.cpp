@@ -112,7 +112,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
             const Verdict& verdict) {
   Json report;
   report["schema_version"] = kSchemaVersion;
-  report["file"] = page.Decode(file);
+  report["file"] = std::string(file);
   report["status"] = StatusName(verdict.status);
   report["reasons"] = verdict.reasons;
   report["notes"] = verdict.notes;
@@ -372,8 +372,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   w.Key("schema_version");
   w.Raw(std::to_string(kSchemaVersion));
   w.Key("file");
-  page.Decode(file, scratch);
-  w.String(scratch);
+  w.String(file);
   w.Key("status");
   w.String(StatusName(verdict.status));
   for (const auto* list : {&verdict.reasons, &verdict.notes}) {

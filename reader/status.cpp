@@ -183,11 +183,11 @@ const char* MissingLine(const Document& doc, const Section& section) {
   }
   for (int slot = 1; slot < 32; ++slot) {
     if ((required & (1u << slot)) != 0 && !has(slot)) {
-      const auto line = std::find_if(templates.begin(), templates.end(), [&](const Template& t) {
+      const auto missing = std::find_if(templates.begin(), templates.end(), [&](const Template& t) {
         return t.section == section.kind && t.slot == slot && t.role != Role::Heading;
       });
-      if (line != templates.end()) {
-        return line->label;
+      if (missing != templates.end()) {
+        return missing->label;
       }
     }
   }

@@ -87,9 +87,10 @@ TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
 void ExpectSameJsonLine(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   std::string line;
-  reader::AppendJsonLine(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict(), line);
-  ASSERT_EQ(line,
-            reader::ToJson(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict()).dump());
+  reader::AppendJsonLine(doc, "dir/r \xC3\xA9.txt", reader::CodePage(), reader::Verdict(), line);
+  ASSERT_EQ(
+      line,
+      reader::ToJson(doc, "dir/r \xC3\xA9.txt", reader::CodePage(), reader::Verdict()).dump());
 }
 
 TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
