@@ -141,9 +141,15 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
         continue;
       }
       if (item.tmpl == kUnrecognised) {
-        unrecognised.push_back(Json{{"line", item.line},
-                                    {"section", SectionName(section.kind)},
-                                    {"text", page.Decode(doc.Raw(item))}});
+        // A run may hold megabytes: its text is made once, in one piece.
+        std::string text;
+        text.reserve(item.size);
+        page.Decode(doc.Raw(item), text);
+        Json entry = Json::object();
+        entry["line"] = item.line;
+        entry["section"] = SectionName(section.kind);
+        entry["text"] = std::move(text);
+        unrecognised.push_back(std::move(entry));
         continue;
       }
       const Template& t = templates[item.tmpl];
