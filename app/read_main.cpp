@@ -12,6 +12,7 @@
 #include "reader/diff.h"
 #include "reader/input.h"
 #include "reader/json.h"
+#include "reader/page.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "resources/version.h"
@@ -174,6 +175,18 @@ int Run(int argc, char** argv) {
   check->add_option("paths", checkOptions.paths, "report files, or folders of *.txt reports")
       ->required();
 
+  Common htmlOptions;
+  reader::PageOptions pageOptions;
+  CLI::App* html = app.add_subcommand(
+      "html",
+      "one self-contained HTML page of the fleet: summary, charts, problems, every machine");
+  AddCommon(html, &htmlOptions);
+  html->add_option("-o,--output", pageOptions.output, "the page's file (default: standard output)");
+  html->add_option("--previous", pageOptions.previous,
+                   "the fleet's earlier reports, for the changes");
+  html->add_option("paths", pageOptions.paths, "report files, or folders of *.txt reports")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -182,6 +195,11 @@ int Run(int argc, char** argv) {
   }
 
   try {
+    if (html->parsed()) {
+      pageOptions.codePage = htmlOptions.codePage;
+      pageOptions.maxBytes = htmlOptions.maxBytes;
+      return reader::WriteFleetPage(pageOptions);
+    }
     Output out;
     if (json->parsed()) {
       reader::CodePage page;
