@@ -374,12 +374,14 @@ void FleetPage::Add(const MachineView& m) {
   AppendNumber(m.hasUpTime ? m.upTimeSeconds : -1, out);
   out += ",\"st\":";
   AppendIslandString(StatusName(m.verdict.status), out);
-  out += ",\"why\":";
   std::string why = StatusText(m.verdict);
   for (const std::string& note : m.verdict.notes) {
     why += "; " + note;
   }
-  AppendIslandString(why, out);
+  if (why != StatusName(m.verdict.status)) {
+    out += ",\"why\":";
+    AppendIslandString(why, out);
+  }
   if (m.time >= 0) {
     out += ",\"m\":";
     AppendIslandString(IsoTime(m.time), out);
@@ -387,17 +389,26 @@ void FleetPage::Add(const MachineView& m) {
   if (isNew) {
     out += ",\"new\":1";
   }
+  // Each section: its title, then each line as a label and its value
+  // (labels and titles by their index in the page's list of labels; a
+  // line with no value has its label's index negated, less one; a volume
+  // flag is a label of its own with the value null).
   out += ",\"d\":[";
   for (std::size_t i = 0; i < m.detail.size(); ++i) {
     const DetailSection& section = m.detail[i];
     out += i == 0 ? "[" : ",[";
-    AppendIslandString(section.title, out);
+    AppendNumber(s.Label(section.title), out);
     for (const DetailLine& line : section.lines) {
+      const bool flag = line.label == "Volume Flag";
+      const int label = s.Label(flag ? line.value : line.label);
       out += ',';
-      AppendNumber(s.Label(line.label), out);
+      AppendNumber(line.missing ? -label - 1 : label, out);
       out += ',';
-      AppendIslandString(line.value, out);
-      out += line.missing ? ",1" : ",0";
+      if (flag) {
+        out += "null";
+      } else {
+        AppendIslandString(line.value, out);
+      }
     }
     out += ']';
   }

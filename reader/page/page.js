@@ -253,12 +253,88 @@
     {title: 'Up-time', text: upTimeText, key: function (m) { return m.t; }, number: true},
     {title: 'Status', text: function (m) { return m.st; }, key: function (m) { return m.st; }},
   ];
+  // The rows are made when first shown, a page of them at a time, so that a
+  // fleet of thousands opens quickly; sorting and filtering work on all.
+  const PAGE_ROWS = 200;
   const rows = [];
-  let order = [];
+  let order = machines.map(function (m, i) { return i; });
+  let matching = order;
+  let words = [];
+  let first = 0;
   let sortColumn = -1;
   let sortUp = true;
   let tbody = null;
   let shownCount = null;
+  let pager = null;
+  let search = null;
+
+  function makeRow(index) {
+    const m = machines[index];
+    const row = document.createElement('tr');
+    row.dataset.index = String(index);
+    const th = document.createElement('th');
+    th.setAttribute('scope', 'row');
+    const open = document.createElement('a');
+    open.href = '#machine-' + index;
+    open.textContent = visible(nameOf(m));
+    th.appendChild(open);
+    row.appendChild(th);
+    for (let c = 1; c < COLUMNS.length; ++c) {
+      const td = document.createElement('td');
+      td.textContent = visible(COLUMNS[c].text(m));
+      if (COLUMNS[c].number) {
+        td.className = 'number';
+      }
+      row.appendChild(td);
+    }
+    row.lastChild.className = 'status ' + (m.st === 'whole' ? 'whole' : 'not-whole');
+    if (m.s >= 0 && m.s < 100) {
+      row.children[5].className += ' low';
+    }
+    return row;
+  }
+  function rowOf(index) {
+    if (!rows[index]) {
+      rows[index] = makeRow(index);
+    }
+    return rows[index];
+  }
+  function render() {
+    const fragment = document.createDocumentFragment();
+    const last = Math.min(matching.length, first + PAGE_ROWS);
+    for (let i = first; i < last; ++i) {
+      fragment.appendChild(rowOf(matching[i]));
+    }
+    tbody.textContent = '';
+    tbody.appendChild(fragment);
+    const all = machines.length;
+    let text = matching.length === all ? count(all, 'machine', 'machines')
+      : matching.length.toLocaleString('en') + ' of ' + count(all, 'machine', 'machines');
+    if (matching.length > PAGE_ROWS) {
+      text += '; rows ' + (first + 1).toLocaleString('en') + '\u2013' + last.toLocaleString('en') +
+        ' shown';
+    }
+    shownCount.textContent = text;
+    pager.hidden = matching.length <= PAGE_ROWS;
+    pager.querySelector('[data-page="previous"]').disabled = first === 0;
+    pager.querySelector('[data-page="next"]').disabled = last >= matching.length;
+  }
+  function refilter() {
+    if (words.length === 0) {
+      matching = order;
+    } else {
+      if (!search) {
+        search = machines.map(function (m) {
+          return [m.n, m.u, m.o, m.p, m.f, m.st, m.why || ''].join('\n').toLowerCase();
+        });
+      }
+      matching = order.filter(function (index) {
+        return words.every(function (w) { return search[index].indexOf(w) >= 0; });
+      });
+    }
+    first = 0;
+    render();
+  }
 
   function buildTable() {
     const body = document.getElementById('machines-body');
@@ -270,6 +346,22 @@
     ]);
     shownCount = el('span', {id: 'machine-count', role: 'status'});
     controls.appendChild(shownCount);
+    pager = el('span', {class: 'pager'}, [
+      el('button', {type: 'button', 'data-page': 'previous'}, 'Previous rows'),
+      el('button', {type: 'button', 'data-page': 'next'}, 'Next rows'),
+    ]);
+    pager.addEventListener('click', function (event) {
+      const which = event.target.getAttribute('data-page');
+      if (which === 'previous') {
+        first = Math.max(0, first - PAGE_ROWS);
+      } else if (which === 'next' && first + PAGE_ROWS < matching.length) {
+        first += PAGE_ROWS;
+      } else {
+        return;
+      }
+      render();
+    });
+    controls.appendChild(pager);
     body.appendChild(controls);
     const table = el('table', {class: 'machines'});
     table.appendChild(el('caption', null,
@@ -282,55 +374,14 @@
     });
     table.appendChild(el('thead', null, headRow));
     tbody = el('tbody');
-    const fragment = document.createDocumentFragment();
-    machines.forEach(function (m, index) {
-      const row = document.createElement('tr');
-      row.dataset.index = String(index);
-      const th = document.createElement('th');
-      th.setAttribute('scope', 'row');
-      const open = document.createElement('a');
-      open.href = '#machine-' + index;
-      open.textContent = visible(nameOf(m));
-      th.appendChild(open);
-      row.appendChild(th);
-      for (let c = 1; c < COLUMNS.length; ++c) {
-        const td = document.createElement('td');
-        td.textContent = visible(COLUMNS[c].text(m));
-        if (COLUMNS[c].number) {
-          td.className = 'number';
-        }
-        row.appendChild(td);
-      }
-      row.lastChild.className = 'status ' + (m.st === 'whole' ? 'whole' : 'not-whole');
-      if (m.s >= 0 && m.s < 100) {
-        row.children[5].className += ' low';
-      }
-      rows.push(row);
-      order.push(index);
-      fragment.appendChild(row);
-    });
-    tbody.appendChild(fragment);
     table.appendChild(tbody);
     body.appendChild(table);
-    const search = machines.map(function (m) {
-      return [m.n, m.u, m.o, m.p, m.f, m.st, m.why].join('\n').toLowerCase();
-    });
     const input = document.getElementById(filterId);
     input.addEventListener('input', function () {
-      const words = input.value.toLowerCase().split(/\s+/).filter(Boolean);
-      let shown = 0;
-      rows.forEach(function (row, index) {
-        const match = words.every(function (w) { return search[index].indexOf(w) >= 0; });
-        row.hidden = !match;
-        shown += match ? 1 : 0;
-      });
-      showCount(shown);
+      words = input.value.toLowerCase().split(/\s+/).filter(Boolean);
+      refilter();
     });
-    showCount(machines.length);
-  }
-  function showCount(shown) {
-    shownCount.textContent = shown === machines.length ? count(shown, 'machine', 'machines')
-      : shown.toLocaleString('en') + ' of ' + count(machines.length, 'machine', 'machines');
+    render();
   }
   function sortBy(column) {
     sortUp = column === sortColumn ? !sortUp : true;
@@ -345,14 +396,10 @@
       const c = typeof x === 'number' ? x - y : collator.compare(x, y);
       return (sortUp ? c : -c) || a - b;
     });
-    const fragment = document.createDocumentFragment();
-    for (const index of order) {
-      fragment.appendChild(rows[index]);
-    }
-    tbody.appendChild(fragment);
     document.querySelectorAll('table.machines thead th').forEach(function (th, i) {
       th.setAttribute('aria-sort', i === column ? (sortUp ? 'ascending' : 'descending') : 'none');
     });
+    refilter();
   }
 
   // ---- One machine's detail, built when it is opened ------------------------
@@ -367,7 +414,7 @@
     close.addEventListener('click', function () { closeDetail(index); });
     body.appendChild(close);
     const facts = el('dl', {class: 'about'});
-    for (const [term, value] of [['File', m.f], ['Status', m.why], ['File time', m.m || 'unknown']]) {
+    for (const [term, value] of [['File', m.f], ['Status', m.why || m.st], ['File time', m.m || 'unknown']]) {
       facts.appendChild(el('dt', null, term));
       facts.appendChild(el('dd', null, value));
     }
@@ -389,15 +436,19 @@
       body.appendChild(el('p', null, 'Not among the previous reports.'));
     }
     for (const part of m.d) {
-      body.appendChild(el('h3', null, part[0]));
+      body.appendChild(el('h3', null, labels[part[0]]));
       const table = el('table', {class: 'section'});
       const tb = el('tbody');
-      for (let i = 1; i + 2 < part.length; i += 3) {
-        const missing = part[i + 2] === 1;
+      for (let i = 1; i + 1 < part.length; i += 2) {
+        const missing = part[i] < 0;
+        const label = labels[missing ? -part[i] - 1 : part[i]];
+        const value = part[i + 1];
+        // A volume flag is its label alone.
+        const cells = value === null ? ['Volume Flag', label] : [label, value];
         tb.appendChild(el('tr', missing ? {class: 'missing'} : null, [
-          el('th', {scope: 'row'}, labels[part[i]]),
-          el('td', null, missing ? [part[i + 1], el('span', {class: 'tag'}, ' (no value)')]
-            : part[i + 1])]));
+          el('th', {scope: 'row'}, cells[0]),
+          el('td', null, missing ? [cells[1], el('span', {class: 'tag'}, ' (no value)')]
+            : cells[1])]));
       }
       if (part.length === 1) {
         tb.appendChild(el('tr', null, el('td', {colspan: '2'}, 'no lines')));
