@@ -5,7 +5,9 @@
 (function () {
   'use strict';
 
+  performance.mark('script');
   const data = JSON.parse(document.getElementById('fleet-data').textContent);
+  performance.mark('parsed');
   const machines = data.machines;
   const labels = data.labels;
   const SVG = 'http://www.w3.org/2000/svg';
@@ -490,5 +492,6 @@
   buildCharts();
   buildTable();
   fromHash();
+  performance.mark('ready');
   document.documentElement.setAttribute('data-ready', 'true');
 })();

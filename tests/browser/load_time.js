@@ -1,7 +1,9 @@
 // Loads a page in headless chromium RUNS times (a fresh tab each time) and
-// prints each time from navigation to the page's ready marker (the table
-// built and sortable), then their median. A benchmark: it prints figures
-// and passes or fails on none of them.
+// prints, for each load, the page's own marks (ms from the navigation's
+// start: its script starts, its data are parsed, it is ready: the table
+// built and sortable) and the wall time the driver saw until the load
+// event, then the median time to the ready marker. A benchmark: it prints
+// figures and passes or fails on none of them.
 //   node tests/browser/load_time.js PAGE.html [RUNS]
 'use strict';
 
@@ -15,11 +17,18 @@ async function main() {
   const fileUrl = url.pathToFileURL(file).href;
   const browser = await launch();
   const times = [];
+  const ready = [];
   try {
     for (let i = 0; i < runs; ++i) {
       const start = process.hrtime.bigint();
       const {page, record} = await openPage(browser, fileUrl, {width: 1280, height: 900});
       times.push(Number(process.hrtime.bigint() - start) / 1e9);
+      // Where the time went, by the page's own marks (ms since navigation).
+      const marks = await page.evaluate(() => Object.fromEntries(
+        performance.getEntriesByType('mark').map((m) => [m.name, Math.round(m.startTime)])));
+      ready.push(marks.ready / 1000);
+      console.log('load ' + (i + 1) + ': script starts ' + marks.script + ' ms, data parsed ' +
+        marks.parsed + ' ms, ready ' + marks.ready + ' ms');
       if (record.errors.length || record.requests.length) {
         console.log('console errors or requests:', record.errors, record.requests);
       }
@@ -28,9 +37,11 @@ async function main() {
   } finally {
     await browser.close();
   }
-  const sorted = [...times].sort((a, b) => a - b);
-  console.log('loads to the ready marker (s): ' + times.map((t) => t.toFixed(3)).join(' '));
-  console.log('median of ' + runs + ': ' + sorted[Math.floor(runs / 2)].toFixed(3) + ' s');
+  const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  console.log('wall time to the load event (s): ' + times.map((t) => t.toFixed(3)).join(' ') +
+    '; median ' + median(times).toFixed(3));
+  console.log('navigation to the ready marker (s): ' + ready.map((t) => t.toFixed(3)).join(' ') +
+    '; median of ' + runs + ': ' + median(ready).toFixed(3) + ' s');
 }
 
 main().catch((error) => {

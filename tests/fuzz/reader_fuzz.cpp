@@ -10,6 +10,9 @@
 //    written by the program's own sections. The parse must understand every
 //    line, find the report complete, render the same bytes, and give back
 //    the machine's values.
+//
+// Both ways, the fleet page's data island is JSON that cannot end its
+// script element.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include "app/report_run.h"
 #include "reader/csv.h"
 #include "reader/json.h"
+#include "reader/page.h"
 #include "reader/report.h"
 #include "tests/sim/sim.h"
 #include "tests/support/read_file.h"
@@ -346,6 +350,22 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   }
 }
 
+// The fleet page of a report (named by its first bytes, and its own
+// previous report): its data island parses as JSON and never holds "</",
+// which would end the script element it stands in.
+void CheckPage(const std::string& bytes) {
+  const reader::Document doc = reader::Parse(bytes);
+  const reader::Verdict verdict = reader::Assess(doc);
+  const reader::MachineView machine =
+      reader::ViewOf(doc, bytes.substr(0, 24), reader::CodePage(), verdict);
+  reader::FleetPage page;
+  page.AddPrevious(machine);
+  page.Add(machine);
+  const std::string island = page.Island();
+  Check(island.find("</") == std::string::npos, "the page's island holds no </", bytes);
+  Check(reader::Json::accept(island), "the page's island is JSON", bytes);
+}
+
 void CheckBytes(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
@@ -388,12 +408,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if ((data[0] & 1) == 0) {
     CheckBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    CheckPage(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
   }
   FuzzedDataProvider in(data + 1, size - 1);
   sim::Reset();
   BuildMachine(in, sim::machine());
   tessary::SaveReport(reportPath.c_str());
-  CheckMachine(sim::machine(), test_support::ReadFile(reportPath));
+  const std::string report = test_support::ReadFile(reportPath);
+  CheckMachine(sim::machine(), report);
+  CheckPage(report);
   return 0;
 }
