@@ -321,14 +321,23 @@ FactList FactsOf(const MachineView& machine) {
     }
     std::string addresses;
     std::string flags;
+    std::string errors;
+    std::map<std::string, int> labels;
     for (const DetailLine& line : section.lines) {
       if (line.label.compare(0, 9, "Address #") == 0) {
         addresses += (addresses.empty() ? "" : ", ") + line.value;
       } else if (line.label == "Volume Flag") {
         flags += (flags.empty() ? "" : ", ") + line.value;
+      } else if (line.label == "Failure") {
+        errors += (errors.empty() ? "" : ", ") + line.value;
+      } else if (const int n = ++labels[line.label]; n > 1) {
+        facts.emplace_back(prefix + line.label + " #" + std::to_string(n), line.value);
       } else {
         facts.emplace_back(prefix + line.label, line.value);
       }
+    }
+    if (!errors.empty()) {
+      facts.emplace_back(prefix + "errors", errors);
     }
     if (!addresses.empty()) {
       facts.emplace_back(prefix + "addresses", addresses);

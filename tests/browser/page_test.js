@@ -204,6 +204,38 @@ check('the golden reports alone', async (browser, dir) => {
   await page.close();
 });
 
+check('a fleet larger than a page of rows', async (browser, dir) => {
+  const big = path.join(dir, 'big');
+  fs.mkdirSync(big);
+  const xp = golden('xp-workstation.txt');
+  for (let i = 0; i < 205; ++i) {
+    const name = 'PC' + String(i).padStart(3, '0') + '-' + 'ABCDEFGHIJ'[i % 10];
+    fs.writeFileSync(path.join(big, name + '.txt'), named(xp, name));
+  }
+  const file = path.join(dir, 'big.html');
+  const made = reader(['html', big, '-o', file]);
+  assert.equal(made.status, 0, made.stderr);
+  const {page, record} = await openPage(browser, url.pathToFileURL(file).href);
+  await commonChecks(page, record);
+  const shown = () => page.$eval('#machine-count', (e) => e.textContent);
+  assert.equal((await rowNames(page)).length, 200);
+  assert.equal(await shown(), '205 machines; rows 1\u2013200 shown');
+  await page.click('[data-page="next"]');
+  assert.deepEqual(await rowNames(page), ['PC200-A', 'PC201-B', 'PC202-C', 'PC203-D', 'PC204-E']);
+  assert.equal(await page.$eval('[data-page="next"]', (b) => b.disabled), true);
+  // Sorting works on every machine, not on the rows shown.
+  await page.click('table.machines thead th:nth-child(1) button');
+  await page.click('table.machines thead th:nth-child(1) button');
+  assert.deepEqual((await rowNames(page)).slice(0, 2), ['PC204-E', 'PC203-D']);
+  // Filtering too, and it starts from the first row again.
+  await page.type('#machine-filter', '-j');
+  assert.equal((await rowNames(page)).length, 20);
+  assert.equal(await shown(), '20 of 205 machines');
+  assert.equal((await rowNames(page))[0], 'PC199-J');
+  assert.equal(await page.$eval('.pager', (e) => e.hidden), true);
+  await page.close();
+});
+
 async function main() {
   const browser = await launch();
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tessary-page-'));

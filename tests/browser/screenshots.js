@@ -7,11 +7,18 @@ const path = require('node:path');
 const url = require('node:url');
 const {launch, openPage} = require('./browser');
 
+// One element, its height cut to at most height pixels.
 async function shoot(page, selector, file, height) {
   const element = await page.$(selector);
-  const box = await element.boundingBox();
-  await page.screenshot({path: file, clip: {x: box.x, y: box.y, width: box.width,
-    height: Math.min(box.height, height)}});
+  await element.evaluate((e, h) => {
+    e.style.maxHeight = h + 'px';
+    e.style.overflow = 'hidden';
+  }, height);
+  await element.screenshot({path: file});
+  await element.evaluate((e) => {
+    e.style.maxHeight = '';
+    e.style.overflow = '';
+  });
   console.log(file);
 }
 

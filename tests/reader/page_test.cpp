@@ -226,6 +226,14 @@ TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
       {"a drive gone", Replaced(xp, "Drive D:/ (Cd-Rom Drive) :\r\n", ""), {"drive gone"}},
       {"a user", Replaced(xp, "User Name : Administrator", "User Name : Guest"), {""}},
   };
+  // Two failures of one drive are one fact, not a failure changed into another.
+  const std::string hostile = reader_test::Golden("hostile-machine.txt");
+  const reader::FactList failures = reader::FactsOf(View(hostile));
+  EXPECT_TRUE(reader::ChangesBetween(failures, failures).empty());
+  EXPECT_EQ(reader::ChangesBetween(
+                failures, reader::FactsOf(View(Replaced(hostile, "Disk Free Space Error\r\n", ""))))
+                .size(),
+            1u);
   for (const Case& c : cases) {
     const std::vector<reader::Change> changes =
         reader::ChangesBetween(old, reader::FactsOf(View(c.now)));
