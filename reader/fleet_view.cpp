@@ -304,7 +304,7 @@ FactList FactsOf(const MachineView& machine) {
     std::string name = section.title;
     const bool isDrive = name.compare(0, 6, "Drive ") == 0;
     if (isDrive) {
-      name = name.substr(0, 8);  // "Drive C:"
+      name.resize(8);  // "Drive C:"
     } else if (name.compare(0, 10, "Local Host") == 0) {
       name = "Local Host";
     } else if (name.compare(0, 13, "Local Machine") == 0) {

@@ -181,7 +181,11 @@ struct FleetPage::State {
     return n;
   }
 
-  void Problem(long long at, const char* kind, const std::string& text) {
+  // A problem of the machine at (-1: a file not read): "WHO: WHAT".
+  void Problem(long long at, const char* kind, std::string_view who, std::string_view what) {
+    std::string text(who);
+    text += ": ";
+    text += what;
     problems += problems.empty() ? "[" : ",[";
     AppendNumber(at, problems);
     problems += ",";
@@ -239,13 +243,13 @@ void FleetPage::Add(const MachineView& m) {
       break;
   }
   if (!m.read) {
-    s.Problem(-1, StatusName(m.verdict.status), m.file + ": " + StatusText(m.verdict));
+    s.Problem(-1, StatusName(m.verdict.status), m.file, StatusText(m.verdict));
     return;
   }
   const long long at = s.index++;
   const std::string shownName = m.name.empty() ? m.file : m.name;
   if (!m.verdict.IsWhole()) {
-    s.Problem(at, "not whole", shownName + ": " + StatusText(m.verdict));
+    s.Problem(at, "not whole", shownName, StatusText(m.verdict));
   }
 
   // Charts.
@@ -282,25 +286,25 @@ void FleetPage::Add(const MachineView& m) {
   }
   if (m.winsockError) {
     s.failures.Add("Winsock error");
-    s.Problem(at, "failure", shownName + ": Winsock Version Out Of Date Or Error");
+    s.Problem(at, "failure", shownName, "Winsock Version Out Of Date Or Error");
   }
   for (const std::string& error : m.hostErrors) {
     s.failures.Add("host look-up: " + error);
-    s.Problem(at, "failure", shownName + ": " + error);
+    s.Problem(at, "failure", shownName, error);
   }
   for (const DriveView& drive : m.drives) {
     const std::string letter = std::string(1, drive.letter) + ":";
     if (drive.volumeError) {
       s.failures.Add("volume: Volume Information Error");
-      s.Problem(at, "failure", shownName + ": drive " + letter + " Volume Information Error");
+      s.Problem(at, "failure", shownName, "drive " + letter + " Volume Information Error");
     }
     if (drive.spaceError) {
       s.failures.Add("volume: Disk Free Space Error");
-      s.Problem(at, "failure", shownName + ": drive " + letter + " Disk Free Space Error");
+      s.Problem(at, "failure", shownName, "drive " + letter + " Disk Free Space Error");
     }
     long long tenths = 0;
     if (drive.type == "Fixed Disk" && FreeSpace(drive, &tenths) == Space::Known && tenths < 100) {
-      s.Problem(at, "low disk", shownName + ": drive " + letter + " " + Percent(tenths) + " free");
+      s.Problem(at, "low disk", shownName, "drive " + letter + " " + Percent(tenths) + " free");
     }
   }
 
@@ -333,12 +337,17 @@ void FleetPage::Add(const MachineView& m) {
         if (why == nullptr) {
           continue;
         }
-        std::string text = shownName + ": " + why + " (" + change.where;
+        std::string text = why;
+        text += " (";
+        text += change.where;
         if (change.kind == Change::Kind::Changed) {
-          text += ": " + change.before + " \u2192 " + change.after;
+          text += ": ";
+          text += change.before;
+          text += " \u2192 ";
+          text += change.after;
         }
         text += ")";
-        s.Problem(at, "changed", text);
+        s.Problem(at, "changed", shownName, text);
       }
     }
   }
