@@ -179,7 +179,8 @@ int Run(int argc, char** argv) {
   reader::PageOptions pageOptions;
   CLI::App* html = app.add_subcommand(
       "html",
-      "one self-contained HTML page of the fleet: summary, charts, problems, every machine");
+      "one self-contained HTML page of the fleet: summary, charts, problems, every machine "
+      "(exit status 0 all whole, 1 page written but some file not whole or skipped, 2 no page)");
   AddCommon(html, &htmlOptions);
   html->add_option("-o,--output", pageOptions.output, "the page's file (default: standard output)");
   html->add_option("--previous", pageOptions.previous,
