@@ -656,6 +656,12 @@ int WriteFleetPage(const PageOptions& options) {
   }
   const std::string text = fleet.Finish();
   const bool toStdout = options.output.empty();
+  // A page cut short is removed, but only a file this run made: never a
+  // file or device that was there before.
+  std::error_code unknown;
+  const bool existed =
+      !toStdout &&
+      (std::filesystem::exists(std::filesystem::path(options.output), unknown) || unknown);
   std::FILE* out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
   if (out == nullptr) {
     Say(options.output, std::string("cannot be written (") + std::strerror(errno) + "): no page");
@@ -668,7 +674,7 @@ int WriteFleetPage(const PageOptions& options) {
   if (!written || !flushed || !closed) {
     Say(toStdout ? "standard output" : options.output,
         std::string("cannot be written (") + std::strerror(error) + "): no page");
-    if (!toStdout) {
+    if (!toStdout && !existed) {
       std::remove(options.output.c_str());
     }
     return kNoPage;

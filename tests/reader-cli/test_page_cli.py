@@ -57,6 +57,10 @@ class HtmlExitStatus(ReaderCase):
         with open(page, 'rb') as f:
             self.assertEqual(island(f.read())['summary']['whole'], 1)
 
+        # A page written over an earlier one.
+        result = run('html', fleet, '-o', path_arg(page))
+        self.assertEqual(result.returncode, 0)
+
         nowhere = os.path.join(self.scratch, 'no folder', 'fleet.html')
         result = run('html', fleet, '--output', path_arg(nowhere))
         self.assertEqual(result.returncode, 2)
@@ -71,6 +75,9 @@ class HtmlExitStatus(ReaderCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn(b'/dev/full: cannot be written (No space left on device): no page',
                       result.stderr)
+        # The device is still there: a page cut short is removed only when
+        # the run made its file.
+        self.assertFalse(os.path.isfile('/dev/full'))
 
 
 if __name__ == '__main__':
