@@ -155,6 +155,7 @@ struct FleetPage::State {
   bool withPrevious = false;
 
   std::string machines;  // the machines' objects, comma-separated
+  std::string scratch;
   std::string problems;
   std::map<std::string, int> labels;  // detail labels and titles: their index
   std::vector<const std::string*> labelOrder;
@@ -398,30 +399,47 @@ void FleetPage::Add(const MachineView& m) {
   if (isNew) {
     out += ",\"new\":1";
   }
-  // Each section: its title, then each line as a label and its value
-  // (labels and titles by their index in the page's list of labels; a
+  // The detail, one string (the browser parses one string per machine
+  // far faster than thousands of small values): sections apart by a line
+  // end, fields by "|"; a section's title, then each line's label and
+  // value. Labels and titles are indices in the page's list of labels; a
   // line with no value has its label's index negated, less one; a volume
-  // flag is a label of its own with the value null).
-  out += ",\"d\":[";
+  // flag is its label's index after a "*", with an empty value. Within a
+  // field, "\", "|" and a line end are "\\", "\|" and "\n".
+  std::string& detail = s.scratch;
+  detail.clear();
+  auto field = [&detail](std::string_view text) {
+    detail += '|';
+    for (const char c : text) {
+      if (c == '\\' || c == '|') {
+        detail += '\\';
+        detail += c;
+      } else if (c == '\n') {
+        detail += "\\n";
+      } else {
+        detail += c;
+      }
+    }
+  };
   for (std::size_t i = 0; i < m.detail.size(); ++i) {
     const DetailSection& section = m.detail[i];
-    out += i == 0 ? "[" : ",[";
-    AppendNumber(s.Label(section.title), out);
+    if (i > 0) {
+      detail += '\n';
+    }
+    detail += std::to_string(s.Label(section.title));
     for (const DetailLine& line : section.lines) {
       const bool flag = line.label == "Volume Flag";
       const int label = s.Label(flag ? line.value : line.label);
-      out += ',';
-      AppendNumber(line.missing ? -label - 1 : label, out);
-      out += ',';
+      detail += '|';
       if (flag) {
-        out += "null";
-      } else {
-        AppendIslandString(line.value, out);
+        detail += '*';
       }
+      detail += std::to_string(line.missing ? -label - 1 : label);
+      field(flag ? std::string_view() : std::string_view(line.value));
     }
-    out += ']';
   }
-  out += ']';
+  out += ",\"d\":";
+  AppendIslandString(detail, out);
   if (!changes.empty()) {
     out += ",\"ch\":[";
     for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -437,16 +437,17 @@
     } else if (m.new) {
       body.appendChild(el('p', null, 'Not among the previous reports.'));
     }
-    for (const part of m.d) {
-      body.appendChild(el('h3', null, labels[part[0]]));
+    for (const part of detailOf(m.d)) {
+      body.appendChild(el('h3', null, labels[Number(part[0])]));
       const table = el('table', {class: 'section'});
       const tb = el('tbody');
       for (let i = 1; i + 1 < part.length; i += 2) {
-        const missing = part[i] < 0;
-        const label = labels[missing ? -part[i] - 1 : part[i]];
-        const value = part[i + 1];
         // A volume flag is its label alone.
-        const cells = value === null ? ['Volume Flag', label] : [label, value];
+        const flag = part[i][0] === '*';
+        const n = Number(flag ? part[i].slice(1) : part[i]);
+        const missing = n < 0;
+        const label = labels[missing ? -n - 1 : n];
+        const cells = flag ? ['Volume Flag', label] : [label, part[i + 1]];
         tb.appendChild(el('tr', missing ? {class: 'missing'} : null, [
           el('th', {scope: 'row'}, cells[0]),
           el('td', null, missing ? [cells[1], el('span', {class: 'tag'}, ' (no value)')]
@@ -461,6 +462,33 @@
     section.hidden = false;
     section.dataset.index = String(index);
     title.focus();
+  }
+  // A machine's detail string as sections of fields: sections apart by a
+  // line end, fields by "|", and "\\", "\|", "\n" within a field.
+  function detailOf(text) {
+    const sections = [];
+    let fields = [];
+    let field = '';
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (c === '\\' && i + 1 < text.length) {
+        const next = text[++i];
+        field += next === 'n' ? '\n' : next;
+      } else if (c === '|') {
+        fields.push(field);
+        field = '';
+      } else if (c === '\n') {
+        fields.push(field);
+        sections.push(fields);
+        fields = [];
+        field = '';
+      } else {
+        field += c;
+      }
+    }
+    fields.push(field);
+    sections.push(fields);
+    return sections;
   }
   function closeDetail(index) {
     const section = document.getElementById('detail');

@@ -36,8 +36,8 @@ function named(data, name) {
 
 // The hostile name as the report's bytes (cp1252: 0x81 has no character
 // there and reads as the C1 control U+0081) and as the page must show it.
-const HOSTILE_BYTES = '<script>window.pwned=1</script></script>"\'&amp;\x01\x1b\x81<img src=x>';
-const HOSTILE_SHOWN = '<script>window.pwned=1</script></script>"\'&amp;\\x01\\x1B\\x81<img src=x>';
+const HOSTILE_BYTES = '<script>window.pwned=1</script></script>"\'&amp;\x01\x1b\x81<img src=x>|\\|\\n';
+const HOSTILE_SHOWN = '<script>window.pwned=1</script></script>"\'&amp;\\x01\\x1B\\x81<img src=x>|\\|\\n';
 
 function makeFleet(dir) {
   const xp = golden('xp-workstation.txt');
@@ -168,6 +168,7 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
   const detail = await page.$eval('#detail-body', (e) => e.textContent);
   for (const text of ['Processor', 'Intel(R) Pentium(R) 4 CPU 2.80GHz', 'Drive C: (Fixed Disk)',
     '37.26 GB / 38154 MB', 'Memory Information / Total Physical Memory',
+    'C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem',
     '261616 KB / 255 MB']) {
     assert.ok(detail.includes(text), text);
   }
@@ -179,6 +180,9 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
   await (await page.$$('table.machines tbody th a'))[evil].click();
   await page.waitForSelector('#detail:not([hidden])');
   assert.equal(await page.$eval('#detail-title', (e) => e.textContent), HOSTILE_SHOWN);
+  const network = await page.$$eval('#detail-body table.section tr:has(th)', (trs) =>
+    trs.map((tr) => tr.querySelector('th').textContent + '=' + tr.querySelector('td').textContent));
+  assert.ok(network.includes('Machine Name=' + HOSTILE_SHOWN), network.join('\n'));
   await commonChecks(page, record);
 
   // Printed: the summary and the problems are there, the controls are not.
