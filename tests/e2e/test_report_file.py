@@ -182,9 +182,11 @@ class ReportFile(TessaryCase):
 
 
 class FullVolume(TessaryCase):
-    """A tmpfs of 64 KB mapped as drive Q: of the shared prefix, filled up."""
+    """A tmpfs of 64 KB mapped as drive Q: of the shared prefix, filled up to
+    one page (4 KB): a report larger than that fills it part-way through."""
 
     LETTER = 'q:'
+    SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
 
     def setUp(self):
         super().setUp()
@@ -210,9 +212,10 @@ class FullVolume(TessaryCase):
                 subprocess.run(['umount', '-l', self.volume], capture_output=True)
         super().tearDown()
 
-    def fill(self):
-        """Fills the volume up with a file of its own."""
-        descriptor = os.open(os.path.join(self.volume, 'filler'), os.O_WRONLY | os.O_CREAT)
+    def fill_but_one_page(self):
+        """Fills the volume with a file of its own, then frees one page of it."""
+        path = os.path.join(self.volume, 'filler')
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT)
         try:
             while os.write(descriptor, b'\0' * 4096) > 0:
                 pass
@@ -220,11 +223,19 @@ class FullVolume(TessaryCase):
             pass
         finally:
             os.close(descriptor)
+        os.truncate(path, os.path.getsize(path) - 4096)
 
-    def test_a_full_volume_keeps_the_old_report_and_gains_no_file(self):
+    def test_a_volume_that_fills_part_way_keeps_the_old_report_and_gains_no_file(self):
+        # Two BIOS texts of 1,000 characters (Wine's volatile HARDWARE key,
+        # put back after the test) make the report larger than the page left.
+        for name in ('SystemBiosVersion', 'VideoBiosVersion'):
+            self.set_value(self.SYSTEM_KEY, name, 'B' * 1000)
+        size = len(self.report())
         with open(os.path.join(self.volume, 'report.txt'), 'wb') as f:
             f.write(OLD)
-        self.fill()
+        self.fill_but_one_page()
+        free = os.statvfs(self.volume).f_bavail * os.statvfs(self.volume).f_frsize
+        self.assertTrue(0 < free < size, (free, size))
         before = files(self.volume)
         for name in ('report.txt', 'new.txt'):
             with self.subTest(name):
@@ -236,6 +247,9 @@ class FullVolume(TessaryCase):
         result = tessary('Q:\\report.txt', cwd=self.scratch)
         self.assertEqual((result.returncode, result.stdout), (0, saved('Q:\\report.txt')))
         self.assertEqual(sorted(files(self.volume)), ['report.txt'])
+        report = files(self.volume)['report.txt']
+        self.assertTrue(report.startswith(FIRST_LINES + b'\t Bios Version : BBBB'), report[:100])
+        self.assertTrue(report[:-2].rsplit(b'\r\n', 1)[-1].startswith(LAST_LINE_START))
 
 
 class ConsoleName(TessaryCase):
