@@ -62,6 +62,8 @@ def chattr(flag, path):
 class ReportFile(TessaryCase):
 
     def tearDown(self):
+        for path in getattr(self, 'bound', []):
+            subprocess.run(['umount', path], capture_output=True)
         # An immutable folder could not be removed.
         for dirpath, dirnames, filenames in os.walk(self.scratch):
             for name in dirnames:
@@ -87,6 +89,23 @@ class ReportFile(TessaryCase):
         self.assertEqual(sorted(after), ['old-link', 'report.txt'])
         self.assertEqual(after['old-link'], OLD)
         self.assertWhole(after['report.txt'])
+
+    def test_a_refused_rename_is_a_failed_save(self):
+        # A file with another one bind-mounted over it can be opened and
+        # written, but no rename can replace it (EBUSY): the report is
+        # written and committed under the temporary name, the rename fails,
+        # and the temporary file goes.
+        path = os.path.join(self.scratch, 'report.txt')
+        source = os.path.join(self.scratch, 'source')
+        for name in (path, source):
+            with open(name, 'wb') as f:
+                f.write(OLD)
+        if subprocess.run(['mount', '--bind', source, path], capture_output=True).returncode:
+            self.skipTest('cannot bind-mount a file here')
+        self.bound = [path]
+        result = tessary(winpath(path), cwd=self.scratch)
+        self.assertEqual((result.returncode, result.stdout), (0, failed(winpath(path))))
+        self.assertEqual(files(self.scratch), {'report.txt': OLD, 'source': OLD})
 
     def test_a_run_cut_by_a_file_size_limit_leaves_nothing_that_looks_whole(self):
         # The report is larger than 1 KB: its first 1,024 bytes are written,
