@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -483,14 +482,11 @@ int Main(int argc, const char* const* argv) {
 // The wide command line, as the system gives it, in UTF-8 for the parser:
 // a name outside the ANSI code page arrives whole.
 int wmain(int argc, wchar_t** argv) {
-  std::vector<std::string> arguments;
-  std::vector<const char*> pointers;
-  arguments.reserve(static_cast<std::size_t>(argc));
-  for (int i = 0; i < argc; ++i) {
-    arguments.push_back(reader::Utf8FromWide(argv[i]));
-  }
-  pointers.reserve(arguments.size());
-  std::transform(arguments.begin(), arguments.end(), std::back_inserter(pointers),
+  std::vector<std::string> arguments(static_cast<std::size_t>(argc));
+  std::transform(argv, argv + argc, arguments.begin(),
+                 [](const wchar_t* argument) { return reader::Utf8FromWide(argument); });
+  std::vector<const char*> pointers(arguments.size() + 1, nullptr);
+  std::transform(arguments.begin(), arguments.end(), pointers.begin(),
                  [](const std::string& argument) { return argument.c_str(); });
   return Main(argc, pointers.data());
 }

@@ -317,7 +317,7 @@ bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* 
   Recode(read->bytes, options.page, options.detect, &read->recoding, &read->original);
   read->verdict.notes = read->recoding.Notes();
   // No report holds a zero byte: its texts are zero-terminated.
-  if (std::memchr(read->bytes.data(), '\0', read->bytes.size()) != nullptr) {
+  if (read->bytes.find('\0') != std::string::npos) {
     read->verdict.Fail(Status::NotAReport, "binary: holds NUL bytes");
     return false;
   }

@@ -75,7 +75,7 @@ class Csv(ReaderCase):
         self.assertEqual(rows[1][1:], [
             'WORKSTATION01', 'Administrator', 'Windows XP 5.1 (Build 2600) Service Pack 2',
             'Intel(R) Pentium(R) 4 CPU 2.80GHz', '1', '2793', '523760', '511', 'Normal', '3723',
-            '1.1', 'true'])
+            '1.1', 'whole'])
         self.assertEqual(rows[2][1], 'SALES, "2nd"')
 
         drives = csv_rows(run('csv', '--table', 'drives', path_arg(folder)).stdout)
@@ -84,8 +84,9 @@ class Csv(ReaderCase):
                          [['A', 'Removable Disk'], ['C', 'Fixed Disk'], ['D', 'Cd-Rom Drive']])
         addresses = csv_rows(run('csv', '--table', 'addresses', path_arg(folder)).stdout)
         self.assertEqual(addresses[0],
-                         ['file', 'machine_name', 'block', 'host', 'index', 'address'])
-        self.assertEqual(addresses[2][2:], ['Local Machine', 'workstation01', '0', '192.168.1.20'])
+                         ['file', 'machine_name', 'block', 'host', 'index', 'address', 'status'])
+        self.assertEqual(addresses[2][2:],
+                         ['Local Machine', 'workstation01', '0', '192.168.1.20', 'whole'])
 
     def test_an_unknown_table_is_an_error(self):
         result = run('csv', '--table', 'printers', path_arg(self.scratch))
@@ -127,8 +128,8 @@ class BadInput(ReaderCase):
                          ['1-good.txt', '2-binary.txt', '3-empty.txt', '4-letter.txt', '5-cut.txt',
                           '6-lf.txt', '7-huge.txt', '8-zero-late.txt', 'fleet-missing'])
         self.assertEqual([r[-1] for r in rows[1:]],
-                         ['true', 'not a report', 'not a report', 'not a report', 'false', 'true',
-                          'not a report', 'not a report', 'unreadable'])
+                         ['whole', 'not a report', 'not a report', 'not a report', 'partial',
+                          'whole', 'not a report', 'not a report', 'unreadable'])
         rows = [rows[0], rows[1], rows[5], rows[6]]
         # The cut report still has what came before the cut.
         self.assertEqual(rows[2][1], 'WORKSTATION01')
@@ -141,12 +142,12 @@ class BadInput(ReaderCase):
         odd = self.write('odd.txt', replaced(report, b'\t Quantity : 32 \r\n',
                                              b'\t Quantity : 32 \r\n\t Cache : 1 MB\r\n'))
         self.assertEqual(run('check', path_arg(whole)).returncode, 0)
-        for path, message in ((cut, b': partial: cut short after line'),
-                              (odd, b': partial: a line not understood at line 16')):
+        for path, line in ((cut, b': partial: cut short after line 94\n'),
+                           (odd, b': partial: a line not understood at line 16\n')):
             with self.subTest(os.path.basename(path)):
                 result = run('check', path_arg(path))
                 self.assertEqual(result.returncode, 1)
-                self.assertIn(message, result.stdout)
+                self.assertTrue(result.stdout.endswith(line), result.stdout)
 
 
 class Diff(ReaderCase):

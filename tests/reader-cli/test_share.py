@@ -9,7 +9,9 @@ import csv
 import io
 import json
 import os
+import pty
 import shutil
+import socket
 import subprocess
 import unittest
 
@@ -42,6 +44,19 @@ def folder(path):
 
 def loop(path):
     os.symlink(os.path.basename(path), path)
+
+
+def link(path):
+    os.symlink('whole.txt', path)
+
+
+def device(path):
+    os.symlink('/dev/null', path)
+
+
+def bound_socket(path):
+    with socket.socket(socket.AF_UNIX) as s:
+        s.bind(path)
 
 
 def locked(path):
@@ -84,6 +99,9 @@ SHARE = [
     ('fifo.txt', fifo, None, 'unreadable: a FIFO (named pipe)', 2, 2, False),
     # Named alone, a folder is listed, and holds no *.txt file.
     ('folder.txt', folder, None, 'unreadable: a folder', 2, 2, False),
+    ('link.txt', link, None, 'whole', 0, 0, False),
+    ('device.txt', device, None, 'unreadable: a device', 2, 2, False),
+    ('socket.txt', bound_socket, None, 'unreadable: a socket', 2, 2, False),
     ('loop.txt', loop, None, 'unreadable: too many levels of symbolic links', 2, 2, False),
 ]
 if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
@@ -193,6 +211,60 @@ class Share(ShareCase):
                                      r'(?m)^.*cut\.txt: partial: .*$')
 
 
+class Console(ShareCase):
+
+    @unittest.skipUnless(UNDER_WINE, 'a Windows console: Wine makes one of a terminal')
+    def test_a_console_shows_names_outside_the_ansi_code_page(self):
+        name = '\u03a9\u03bc\u03ad\u03b3\u03b1 \u5831\u544a'
+        whole = path_arg(self.write(name + '.txt', ORIGINAL))
+        missing = path_arg(os.path.join(self.scratch, name + '-missing.txt'))
+        reader.wine.start_server()
+        master, slave = pty.openpty()
+        process = subprocess.Popen([reader.wine.WINE_RUN, reader.READER, 'check', whole, missing],
+                                   stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,
+                                   env=reader.wine.env())
+        os.close(slave)
+        shown = b''
+        with contextlib.suppress(OSError):  # the end of the terminal's output
+            while chunk := os.read(master, 4096):
+                shown += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=300), 2)
+        # Both names on standard output, the missing one on standard error
+        # too, each whole (the console wraps its lines at 80 columns, after
+        # the names).
+        self.assertEqual(shown.count(name.encode('utf-8')), 3, shown)
+        self.assertIn(b'.txt: whole', shown)
+
+
+class CodePage(ShareCase):
+
+    def test_a_page_given_is_obeyed_and_none_recognises_copies(self):
+        utf8 = path_arg(self.write('utf8.txt', TEXT.encode('utf-8')))
+        marked = path_arg(self.write('marked.txt', b'\xef\xbb\xbf' + TEXT.encode('utf-8')))
+        utf16 = path_arg(self.write('utf16.txt', b'\xff\xfe' + TEXT.encode('utf-16-le')))
+        original = path_arg(self.write('original.txt', ORIGINAL))
+        rows = [
+            # the page asked for, the file, check's text, the machine name in JSON
+            ([], utf8, 'whole; read from UTF-8', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'utf-8'], utf8, 'whole', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'UTF8'], marked, 'whole; read from UTF-8 with byte-order mark',
+             'PC-\u00e9\u20ac'),
+            (['--code-page', 'cp1252'], utf8, 'whole', 'PC-\u00c3\u00a9\u00e2\u201a\u00ac'),
+            (['--code-page', 'utf-8'], original, 'whole', 'PC-\ufffd\ufffd'),
+            (['--code-page', 'cp1252'], utf16, 'not a report: binary: holds NUL bytes', None),
+        ]
+        for page, path, text, name in rows:
+            with self.subTest(page=page, file=os.path.basename(path)):
+                result = run('check', *page, path)
+                self.assertEqual(result.stdout.decode('utf-8'), path + ': ' + text + '\n')
+                if name is not None:
+                    report = json.loads(run('json', *page, path).stdout)
+                    network = next(s for s in report['sections']
+                                   if s['name'] == 'Windows Network')
+                    self.assertEqual(network['facts']['Machine Name'], name)
+
+
 class ExitStatus(ShareCase):
     """The exit statuses of the README's table, for json, csv and check."""
 
@@ -204,6 +276,8 @@ class ExitStatus(ShareCase):
         for i in range(2, 41):
             self.write('fleet/pc%03d.txt' % i, ORIGINAL)
         self.write('empty/readme.md', b'')
+        self.write('shut/pc.txt', ORIGINAL)
+        os.chmod(os.path.join(self.scratch, 'shut'), 0)
         self.write('logs/a.log', ORIGINAL)
         self.junk = self.write('mixed/pc2.txt', b'<html>not a report</html>\r\n')
         for i in (1, 3, 4):
@@ -225,6 +299,10 @@ class ExitStatus(ShareCase):
             ([self.folder('logs')], 2, 'a folder without a *.txt file'),
             (['--frobnicate', self.folder('fleet')], 2, '--frobnicate'),
         ]
+        if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
+            rows.append(([self.folder('shut'), self.folder('fleet')], 2,
+                         path_arg(os.path.join(self.scratch, 'shut')) +
+                         ': cannot be listed: permission denied'))
         if UNDER_WINE:  # a few of them
             rows = [rows[1], rows[3], rows[5]]
         for args, status, message in rows:
