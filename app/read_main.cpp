@@ -15,6 +15,7 @@
 #include "reader/diff.h"
 #include "reader/input.h"
 #include "reader/json.h"
+#include "reader/page.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "resources/version.h"
@@ -210,6 +211,7 @@ struct Common {
 // One file as the commands see it: its name as shown, its verdict, and the
 // parsed report when it was read as one.
 struct File {
+  const fs::path& path;
   const std::string& name;
   const reader::Verdict& verdict;
   const reader::Document* doc;  // nullptr: not read as a report
@@ -242,7 +244,7 @@ int EachFile(const Common& common, bool noteFiles, Use use) {
             if (noteFiles || argumentUnreadable) {
               Message(reader::CheckLine(name, read.verdict));
             }
-            use(File{name, read.verdict, nullptr, read});
+            use(File{file, name, read.verdict, nullptr, read});
             return;
           }
           reader::Document doc = reader::Parse(std::move(read.bytes));
@@ -253,7 +255,7 @@ int EachFile(const Common& common, bool noteFiles, Use use) {
           if (noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) {
             Message(reader::CheckLine(name, verdict));
           }
-          use(File{name, verdict, &doc, read});
+          use(File{file, name, verdict, &doc, read});
           read.bytes = std::move(doc.bytes);  // its buffer serves the next file
         },
         &problem);
@@ -296,6 +298,58 @@ int EndOfHelp(int code) {
     return kError;
   }
   return code == 0 ? 0 : kError;
+}
+
+// The html command: the fleet's page to standard output, or to its own file
+// (which a failed write leaves absent, unless it was there before).
+int Html(const Common& common, const std::vector<std::string>& previous, const std::string& file,
+         Output& out) {
+  const reader::CodePage page = common.Options().page;
+  const auto view = [&](const File& read) {
+    reader::MachineView machine;
+    if (read.doc == nullptr) {
+      machine.file = read.name;
+      machine.verdict = read.verdict;
+    } else {
+      machine = reader::ViewOf(*read.doc, read.name, page, read.verdict);
+    }
+    machine.time = reader::FileTime(read.path);
+    return machine;
+  };
+  reader::FleetPage fleet;
+  int status = kWhole;
+  if (!previous.empty()) {
+    Common earlier = common;
+    earlier.paths = previous;
+    // Only what keeps the changes from being told counts: an earlier report
+    // that is not whole is still compared as far as it goes.
+    if (EachFile(earlier, false, [&](const File& read) { fleet.AddPrevious(view(read)); }) ==
+        kError) {
+      status = kError;
+    }
+  }
+  std::size_t reports = 0;
+  status = std::max(status, EachFile(common, true, [&](const File& read) {
+                      reports += read.doc != nullptr ? 1 : 0;
+                      fleet.Add(view(read));
+                    }));
+  if (status == kError && reports == 0) {
+    Message("html: no page written");
+    return kError;
+  }
+  // The page holds what could be read; what could not is on it as skipped.
+  status = std::min(status, kNotWhole);
+  const std::string text = fleet.Finish();
+  if (file.empty()) {
+    out.text() += text;
+    return status;
+  }
+  std::string problem;
+  if (!reader::SavePage(text, reader::PathFromUtf8(file), &problem)) {
+    Message(file + ": cannot be written (" + problem + "): no page");
+    return kError;
+  }
+  return status;
 }
 
 int Diff(const Common& common, const std::string& oldPath, const std::string& newPath,
@@ -387,6 +441,19 @@ int Run(int argc, const char* const* argv) {
   check->add_option("paths", checkOptions.paths, "report files, or folders of *.txt reports")
       ->required();
 
+  Common htmlOptions;
+  std::string pageFile;
+  std::vector<std::string> previousPaths;
+  CLI::App* html = app.add_subcommand(
+      "html",
+      "one self-contained HTML page of the fleet: summary, charts, problems, every machine "
+      "(exit status 0 all whole, 1 page written but some file not whole or skipped, 2 no page)");
+  AddCommon(html, &htmlOptions);
+  html->add_option("-o,--output", pageFile, "the page's file (default: standard output)");
+  html->add_option("--previous", previousPaths, "the fleet's earlier reports, for the changes");
+  html->add_option("paths", htmlOptions.paths, "report files, or folders of *.txt reports")
+      ->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -396,7 +463,9 @@ int Run(int argc, const char* const* argv) {
   Output out;
   try {
     int status = kWhole;
-    if (json->parsed()) {
+    if (html->parsed()) {
+      status = Html(htmlOptions, previousPaths, pageFile, out);
+    } else if (json->parsed()) {
       const reader::CodePage page = jsonOptions.Options().page;
       std::error_code error;
       const bool pretty = !jsonLines && jsonOptions.paths.size() == 1 &&

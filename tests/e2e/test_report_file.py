@@ -62,6 +62,8 @@ def chattr(flag, path):
 class ReportFile(TessaryCase):
 
     def tearDown(self):
+        for path in getattr(self, 'bound', []):
+            subprocess.run(['umount', path], capture_output=True)
         # An immutable folder could not be removed.
         for dirpath, dirnames, filenames in os.walk(self.scratch):
             for name in dirnames:
@@ -87,6 +89,23 @@ class ReportFile(TessaryCase):
         self.assertEqual(sorted(after), ['old-link', 'report.txt'])
         self.assertEqual(after['old-link'], OLD)
         self.assertWhole(after['report.txt'])
+
+    def test_a_refused_rename_is_a_failed_save(self):
+        # A file with another one bind-mounted over it can be opened and
+        # written, but no rename can replace it (EBUSY): the report is
+        # written and committed under the temporary name, the rename fails,
+        # and the temporary file goes.
+        path = os.path.join(self.scratch, 'report.txt')
+        source = os.path.join(self.scratch, 'source')
+        for name in (path, source):
+            with open(name, 'wb') as f:
+                f.write(OLD)
+        if subprocess.run(['mount', '--bind', source, path], capture_output=True).returncode:
+            self.skipTest('cannot bind-mount a file here')
+        self.bound = [path]
+        result = tessary(winpath(path), cwd=self.scratch)
+        self.assertEqual((result.returncode, result.stdout), (0, failed(winpath(path))))
+        self.assertEqual(files(self.scratch), {'report.txt': OLD, 'source': OLD})
 
     def test_a_run_cut_by_a_file_size_limit_leaves_nothing_that_looks_whole(self):
         # The report is larger than 1 KB: its first 1,024 bytes are written,
@@ -182,9 +201,11 @@ class ReportFile(TessaryCase):
 
 
 class FullVolume(TessaryCase):
-    """A tmpfs of 64 KB mapped as drive Q: of the shared prefix, filled up."""
+    """A tmpfs of 64 KB mapped as drive Q: of the shared prefix, filled up to
+    one page (4 KB): a report larger than that fills it part-way through."""
 
     LETTER = 'q:'
+    SYSTEM_KEY = r'HKLM\HARDWARE\DESCRIPTION\System'
 
     def setUp(self):
         super().setUp()
@@ -210,9 +231,10 @@ class FullVolume(TessaryCase):
                 subprocess.run(['umount', '-l', self.volume], capture_output=True)
         super().tearDown()
 
-    def fill(self):
-        """Fills the volume up with a file of its own."""
-        descriptor = os.open(os.path.join(self.volume, 'filler'), os.O_WRONLY | os.O_CREAT)
+    def fill_but_one_page(self):
+        """Fills the volume with a file of its own, then frees one page of it."""
+        path = os.path.join(self.volume, 'filler')
+        descriptor = os.open(path, os.O_WRONLY | os.O_CREAT)
         try:
             while os.write(descriptor, b'\0' * 4096) > 0:
                 pass
@@ -220,11 +242,19 @@ class FullVolume(TessaryCase):
             pass
         finally:
             os.close(descriptor)
+        os.truncate(path, os.path.getsize(path) - 4096)
 
-    def test_a_full_volume_keeps_the_old_report_and_gains_no_file(self):
+    def test_a_volume_that_fills_part_way_keeps_the_old_report_and_gains_no_file(self):
+        # Two BIOS texts of 1,000 characters (Wine's volatile HARDWARE key,
+        # put back after the test) make the report larger than the page left.
+        for name in ('SystemBiosVersion', 'VideoBiosVersion'):
+            self.set_value(self.SYSTEM_KEY, name, 'B' * 1000)
+        size = len(self.report())
         with open(os.path.join(self.volume, 'report.txt'), 'wb') as f:
             f.write(OLD)
-        self.fill()
+        self.fill_but_one_page()
+        free = os.statvfs(self.volume).f_bavail * os.statvfs(self.volume).f_frsize
+        self.assertTrue(0 < free < size, (free, size))
         before = files(self.volume)
         for name in ('report.txt', 'new.txt'):
             with self.subTest(name):
@@ -236,6 +266,9 @@ class FullVolume(TessaryCase):
         result = tessary('Q:\\report.txt', cwd=self.scratch)
         self.assertEqual((result.returncode, result.stdout), (0, saved('Q:\\report.txt')))
         self.assertEqual(sorted(files(self.volume)), ['report.txt'])
+        report = files(self.volume)['report.txt']
+        self.assertTrue(report.startswith(FIRST_LINES + b'\t Bios Version : BBBB'), report[:100])
+        self.assertTrue(report[:-2].rsplit(b'\r\n', 1)[-1].startswith(LAST_LINE_START))
 
 
 class ConsoleName(TessaryCase):

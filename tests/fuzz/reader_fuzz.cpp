@@ -15,9 +15,10 @@
 //    have shortened is marked partial, and the file is not whole
 //    (tests/support/cut_report.h).
 //
-// Arbitrary bytes are also re-encoded as a re-encoder would (UTF-16 in
-// either byte order, UTF-8, each with its mark): each copy reads back to
-// the same bytes, not lossy.
+// Both ways, the fleet page's data island is JSON that cannot end its
+// script element. Arbitrary bytes are also re-encoded as a re-encoder would
+// (UTF-16 in either byte order, UTF-8, each with its mark): each copy reads
+// back to the same bytes, not lossy.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "reader/codepage.h"
 #include "reader/csv.h"
 #include "reader/json.h"
+#include "reader/page.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "tests/sim/sim.h"
@@ -360,6 +362,22 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   }
 }
 
+// The fleet page of a report (named by its first bytes, and its own
+// previous report): its data island parses as JSON and never holds "</",
+// which would end the script element it stands in.
+void CheckPage(const std::string& bytes) {
+  const reader::Document doc = reader::Parse(bytes);
+  const reader::Verdict verdict = reader::Assess(doc);
+  const reader::MachineView machine =
+      reader::ViewOf(doc, bytes.substr(0, 24), reader::CodePage(), verdict);
+  reader::FleetPage page;
+  page.AddPrevious(machine);
+  page.Add(machine);
+  const std::string island = page.Island();
+  Check(island.find("</") == std::string::npos, "the page's island holds no </", bytes);
+  Check(reader::Json::accept(island), "the page's island is JSON", bytes);
+}
+
 void CheckBytes(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
@@ -422,6 +440,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if ((data[0] & 1) == 0) {
     CheckBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    CheckPage(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
   }
   FuzzedDataProvider in(data + 1, size - 1);
@@ -431,11 +450,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string report = test_support::ReadFile(reportPath);
   if ((data[0] & 2) == 0) {
     CheckMachine(sim::machine(), report);
+    CheckPage(report);
     return 0;
   }
   // The cut point comes last, from what the machine left of the input.
   const std::size_t cut = in.ConsumeIntegralInRange<std::size_t>(0, report.size());
   const std::string broken = test_support::CutReport(report).Check(cut);
   Check(broken.empty(), ("a report cut short: " + broken).c_str(), report.substr(0, cut));
+  CheckPage(report.substr(0, cut));
   return 0;
 }

@@ -1,0 +1,22 @@
+# Writes the fleet page's script and style as a C++ source file, byte for
+# byte, so that the reader holds them (run at build time: cmake -P).
+#   -DOUT=page_assets.cpp -DSCRIPT=page.js -DSTYLE=page.css
+set(text "// Made by cmake/embed_page.cmake from reader/page/: do not edit.\n")
+string(APPEND text "#include <string_view>\n\nnamespace reader {\n\nnamespace {\n\n")
+foreach(pair "Script;${SCRIPT}" "Style;${STYLE}")
+  list(GET pair 0 name)
+  list(GET pair 1 file)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND text "const char k${name}[${size} + 1] = {${bytes} 0};\n\n")
+  set(size_${name} ${size})
+endforeach()
+string(APPEND text "}  // namespace\n\n")
+string(APPEND text "std::string_view PageScript() { return {kScript, ${size_Script}}; }\n")
+string(APPEND text "std::string_view PageStyle() { return {kStyle, ${size_Style}}; }\n\n")
+string(APPEND text "}  // namespace reader\n")
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

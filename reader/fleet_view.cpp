@@ -1,0 +1,428 @@
+#include "reader/fleet_view.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace reader {
+
+namespace {
+
+long long Decimal(std::string_view text) {
+  long long value = 0;
+  bool negative = false;
+  for (const char c : text) {
+    if (c == '-') {
+      negative = true;
+    } else if (c >= '0' && c <= '9' && value < 100000000000000000LL) {
+      value = value * 10 + (c - '0');
+    }
+  }
+  return negative ? -value : value;
+}
+
+// "37.26" as 3726.
+Hundredths ParseHundredths(std::string_view text) {
+  Hundredths h;
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || text.size() - point != 3) {
+    return h;
+  }
+  const bool negative = !text.empty() && text[0] == '-';
+  const long long whole = Decimal(text.substr(0, point));
+  const long long cents = Decimal(text.substr(point + 1));
+  h.known = true;
+  h.value = negative ? whole * 100 - cents : whole * 100 + cents;
+  return h;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+bool Is(const Template& t, SectionKind section, const char* label) {
+  return t.section == section && std::strcmp(t.label, label) == 0;
+}
+
+// A line the report shows for a item, for the detail.
+DetailLine LineOf(const Document& doc, const Item& item, const Template& t, const CodePage& page) {
+  auto text = [&](int i) { return doc.Text(item.holes[i]); };
+  auto joined = [&](const char* a, const char* between, const char* b) {
+    return std::string(text(0)) + a + between + std::string(text(1)) + b;
+  };
+  DetailLine line;
+  line.label = t.label;
+  switch (t.type) {
+    case ValueType::None:
+      line.value = t.yes != nullptr ? t.yes : "yes";
+      break;
+    case ValueType::Text: {
+      const std::string_view value = text(t.role == Role::Address ? 1 : 0);
+      line.missing = t.na != nullptr && value == t.na;
+      line.value = line.missing && value.empty() ? "(empty)" : page.Decode(value);
+      if (t.role == Role::Address) {
+        line.label = "Address #" + std::string(text(0));
+      }
+      break;
+    }
+    case ValueType::Int:
+    case ValueType::Letter:
+      line.value = text(0);
+      break;
+    case ValueType::KbMb:
+      line.value = joined(" KB", " / ", " MB");
+      break;
+    case ValueType::GbMb:
+      line.value = joined(" GB", " / ", " MB");
+      break;
+    case ValueType::Pair:
+      line.value = joined("", " X ", "");
+      break;
+    case ValueType::Verdict:
+      line.missing = item.holeCount == 0;
+      line.value = line.missing ? "(not given)" : std::string(Trimmed(text(0)));
+      break;
+    case ValueType::UpTime:
+      line.value = std::string(text(0)) + " Days, " + std::string(text(1)) + " Hours, " +
+                   std::string(text(2)) + " Minutes, " + std::string(text(3)) + " Seconds";
+      break;
+    case ValueType::Version:
+      line.value = joined("", ".", "");
+      break;
+    case ValueType::Serial:
+      line.value = joined("", "-", "");
+      break;
+  }
+  return line;
+}
+
+// The free-space figures and failures of a drive's lines.
+void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, const Template& t) {
+  if (t.role == Role::Failure) {
+    if (std::strcmp(t.label, "Volume Information Error") == 0) {
+      drive.volumeError = true;
+    } else {
+      drive.spaceError = true;
+    }
+  } else if (t.type == ValueType::GbMb) {
+    if (std::strcmp(t.label, "Bytes Total") == 0) {
+      drive.totalGb = ParseHundredths(doc.Text(item.holes[0]));
+    } else if (std::strcmp(t.label, "Bytes Free") == 0) {
+      drive.freeGb = ParseHundredths(doc.Text(item.holes[0]));
+    }
+  }
+}
+
+void NoteFact(MachineView& m, const Document& doc, const Item& item, const Template& t,
+              const DetailLine& line) {
+  using S = SectionKind;
+  if (Is(t, S::WindowsNetwork, "Machine Name")) {
+    m.name = line.value;
+  } else if (Is(t, S::WindowsNetwork, "User Name")) {
+    m.user = line.value;
+  } else if (Is(t, S::OsVersion, "Name")) {
+    m.hasOs = true;
+    m.os = line.missing ? std::string() : line.value;
+  } else if (Is(t, S::Processor, "Processor Name")) {
+    m.hasProcessorName = !line.missing;
+    m.processorName = line.value;
+  } else if (Is(t, S::Processor, "Quantity")) {
+    m.processors = Decimal(doc.Text(item.holes[0]));
+  } else if (Is(t, S::Memory, "Total Physical Memory")) {
+    m.memoryKb = Decimal(doc.Text(item.holes[0]));
+  } else if (t.section == S::UpTime && t.type == ValueType::UpTime) {
+    const long long days = Decimal(doc.Text(item.holes[0]));
+    const long long hours = Decimal(doc.Text(item.holes[1]));
+    const long long minutes = Decimal(doc.Text(item.holes[2]));
+    const long long seconds = Decimal(doc.Text(item.holes[3]));
+    m.hasUpTime = true;
+    m.upTimeSeconds = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+  } else if (Is(t, S::Directory, "Windows")) {
+    const std::string_view dir = doc.Text(item.holes[0]);
+    if (dir.size() >= 2 && dir[1] == ':') {
+      const char c = dir[0];
+      m.systemLetter = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+  }
+}
+
+}  // namespace
+
+Space FreeSpace(const DriveView& drive, long long* tenths) {
+  if (drive.spaceError || (drive.totalGb.known && drive.totalGb.value <= 0)) {
+    return Space::Error;
+  }
+  if (!drive.totalGb.known || !drive.freeGb.known) {
+    return Space::Unknown;
+  }
+  const long long total = drive.totalGb.value;
+  *tenths = (drive.freeGb.value * 1000 + total / 2) / total;
+  return Space::Known;
+}
+
+const DriveView* MachineView::SystemDrive() const {
+  for (const DriveView& drive : drives) {
+    if (drive.letter == systemLetter) {
+      return &drive;
+    }
+  }
+  return nullptr;
+}
+
+std::string ShownFileName(std::string_view bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    std::size_t n = 0;
+    std::uint32_t min = 0;
+    if (c < 0x80) {
+      n = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      n = 2;
+      min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 3;
+      min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 4;
+      min = 0x10000;
+    }
+    bool valid = n > 0 && i + n <= bytes.size();
+    if (valid && n > 1) {
+      std::uint32_t code = c & (0x7F >> n);
+      for (std::size_t k = 1; k < n && valid; ++k) {
+        const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+        valid = (next & 0xC0) == 0x80;
+        code = code << 6 | (next & 0x3F);
+      }
+      valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    }
+    if (valid) {
+      out.append(bytes.data() + i, n);
+      i += n;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+      ++i;
+    }
+  }
+  return out;
+}
+
+MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& page,
+                   Verdict verdict) {
+  MachineView m;
+  m.file = ShownFileName(file);
+  m.verdict = std::move(verdict);
+  m.read = true;
+  const auto& templates = Templates();
+  for (const Section& section : doc.sections) {
+    DetailSection out;
+    out.title = SectionName(section.kind);
+    DriveView* drive = nullptr;
+    bool flagsMarker = false;
+    bool anyFlag = false;
+    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
+      const Item& item = doc.items[i];
+      if (item.tmpl == kBlank) {
+        continue;
+      }
+      if (item.tmpl == kUnrecognised) {
+        std::string_view raw = doc.Raw(item);
+        while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
+          raw.remove_suffix(1);
+        }
+        out.lines.push_back(
+            {"Line " + std::to_string(item.line) + ", not understood", page.Decode(raw), true});
+        continue;
+      }
+      const Template& t = templates[item.tmpl];
+      switch (t.role) {
+        case Role::Heading:
+          if (section.kind == SectionKind::Drive) {
+            m.drives.emplace_back();
+            drive = &m.drives.back();
+            drive->letter = doc.Text(item.holes[0]).empty() ? '?' : doc.Text(item.holes[0])[0];
+            drive->type = t.label;
+            out.title = "Drive " + std::string(1, drive->letter) + ": (" + t.label + ")";
+          } else if (section.kind == SectionKind::HostError) {
+            m.hostErrors.emplace_back(t.label);
+            out.lines.push_back({"Failure", t.label, true});
+          } else if (item.holeCount == 1) {
+            out.title += " " + page.Decode(doc.Text(item.holes[0]));
+          }
+          break;
+        case Role::Fact:
+        case Role::Address: {
+          DetailLine line = LineOf(doc, item, t, page);
+          NoteFact(m, doc, item, t, line);
+          if (drive != nullptr) {
+            NoteDriveLine(*drive, doc, item, t);
+          }
+          out.lines.push_back(std::move(line));
+          break;
+        }
+        case Role::Flag:
+          anyFlag = true;
+          out.lines.push_back({"Volume Flag", t.label, false});
+          break;
+        case Role::Failure:
+          if (section.kind == SectionKind::Winsock) {
+            m.winsockError = true;
+          }
+          if (drive != nullptr) {
+            NoteDriveLine(*drive, doc, item, t);
+          }
+          out.lines.push_back({"Failure", t.label, true});
+          break;
+        case Role::Marker:
+          flagsMarker = flagsMarker || section.kind == SectionKind::Drive;
+          break;
+      }
+    }
+    if (flagsMarker && !anyFlag) {
+      out.lines.push_back({"Volume Flags", "none", false});
+    }
+    if (section.kind != SectionKind::Start || !out.lines.empty()) {
+      m.detail.push_back(std::move(out));
+    }
+  }
+  return m;
+}
+
+FactList FactsOf(const MachineView& machine) {
+  FactList facts;
+  std::map<std::string, int> seen;
+  std::size_t driveIndex = 0;
+  for (const DetailSection& section : machine.detail) {
+    std::string name = section.title;
+    const bool isDrive = name.compare(0, 6, "Drive ") == 0;
+    if (isDrive) {
+      name.resize(8);  // "Drive C:"
+    } else if (name.compare(0, 10, "Local Host") == 0) {
+      name = "Local Host";
+    } else if (name.compare(0, 13, "Local Machine") == 0) {
+      name = "Local Machine";
+    }
+    if (const int n = ++seen[name]; n > 1) {
+      name += " #" + std::to_string(n);
+    }
+    const std::string prefix = name + " / ";
+    if (isDrive && driveIndex < machine.drives.size()) {
+      facts.emplace_back(prefix + "type", machine.drives[driveIndex++].type);
+    } else if (section.title != name && name.compare(0, 6, "Local ") == 0) {
+      facts.emplace_back(prefix + "host", section.title.substr(name.size() + 1));
+    }
+    std::string addresses;
+    std::string flags;
+    std::string errors;
+    std::map<std::string, int> labels;
+    for (const DetailLine& line : section.lines) {
+      if (line.label.compare(0, 9, "Address #") == 0) {
+        addresses += (addresses.empty() ? "" : ", ") + line.value;
+      } else if (line.label == "Volume Flag") {
+        flags += (flags.empty() ? "" : ", ") + line.value;
+      } else if (line.label == "Failure") {
+        errors += (errors.empty() ? "" : ", ") + line.value;
+      } else if (const int n = ++labels[line.label]; n > 1) {
+        facts.emplace_back(prefix + line.label + " #" + std::to_string(n), line.value);
+      } else {
+        facts.emplace_back(prefix + line.label, line.value);
+      }
+    }
+    if (!errors.empty()) {
+      facts.emplace_back(prefix + "errors", errors);
+    }
+    if (!addresses.empty()) {
+      facts.emplace_back(prefix + "addresses", addresses);
+    }
+    if (!flags.empty()) {
+      facts.emplace_back(prefix + "Volume Flags", flags);
+    }
+  }
+  return facts;
+}
+
+std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
+  std::map<std::string_view, const std::string*> before;
+  std::map<std::string_view, const std::string*> after;
+  for (const auto& fact : old) {
+    before.emplace(fact.first, &fact.second);
+  }
+  for (const auto& fact : now) {
+    after.emplace(fact.first, &fact.second);
+  }
+  std::vector<Change> changes;
+  for (const auto& fact : now) {
+    if (IsVolatile(fact.first)) {
+      continue;
+    }
+    const auto was = before.find(fact.first);
+    if (was == before.end()) {
+      changes.push_back({Change::Kind::Added, fact.first, "", fact.second});
+    } else if (*was->second != fact.second) {
+      changes.push_back({Change::Kind::Changed, fact.first, *was->second, fact.second});
+    }
+  }
+  for (const auto& fact : old) {
+    if (!IsVolatile(fact.first) && after.count(fact.first) == 0) {
+      changes.push_back({Change::Kind::Removed, fact.first, fact.second, ""});
+    }
+  }
+  return changes;
+}
+
+const char* WhyItMatters(const Change& change) {
+  const std::string& where = change.where;
+  if (where.compare(0, 6, "Drive ") == 0 && change.kind == Change::Kind::Removed &&
+      where.size() > 7 && where.compare(where.size() - 7, 7, " / type") == 0) {
+    return "drive gone";
+  }
+  if (where == "Memory Information / Total Physical Memory") {
+    return "memory changed";
+  }
+  if (where == "Processor / Quantity" || where == "Processor / Processor Name" ||
+      where == "Processor / Identifier" || where == "Processor / Processor Type") {
+    return "processor changed";
+  }
+  if (where == "Os Version / Name") {
+    return "OS changed";
+  }
+  return nullptr;
+}
+
+std::string MatchKey(const MachineView& machine) {
+  std::string key = machine.name;
+  if (key.empty()) {
+    const std::size_t slash = machine.file.find_last_of("/\\");
+    key = "file:" + (slash == std::string::npos ? machine.file : machine.file.substr(slash + 1));
+  }
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return key;
+}
+
+void Tally::Add(const std::string& key) {
+  for (auto& entry : counts) {
+    if (entry.first == key) {
+      ++entry.second;
+      return;
+    }
+  }
+  counts.emplace_back(key, 1);
+}
+
+void Tally::Sort() {
+  std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+}
+
+}  // namespace reader
