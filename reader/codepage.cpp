@@ -298,6 +298,15 @@ std::string ToUtf16(std::string_view utf8, bool bigEndian) {
   return out;
 }
 
+// Whether text's empty first line ends in LF alone and its second in CR LF.
+bool FirstCrLost(std::string_view text) {
+  if (text.empty() || text[0] != '\n') {
+    return false;
+  }
+  const std::size_t second = text.find('\n', 1);
+  return second != std::string_view::npos && text[second - 1] == '\r';
+}
+
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
@@ -415,6 +424,9 @@ std::vector<std::string> Recoding::Notes() const {
   if (crCrLf) {
     notes.emplace_back("line ends: CR CR LF");
   }
+  if (firstLineLf) {
+    notes.emplace_back("line ends: LF on the first line");
+  }
   if (lossy) {
     notes.emplace_back("lossy");
   }
@@ -446,7 +458,7 @@ void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how
   const std::size_t first = text.find('\n');
   const bool crCrLfHere =
       first != std::string_view::npos && first >= 2 && text.substr(first - 2, 2) == "\r\r";
-  if (!how->Changed() && !crCrLfHere) {
+  if (!how->Changed() && !crCrLfHere && !FirstCrLost(text)) {
     return;  // the common case: the report's own bytes
   }
   std::string file = std::move(bytes);
@@ -475,6 +487,10 @@ void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how
     how->crCrLf = true;
     ReplaceAll(bytes, "\r\r\n", "\r\n");
   }
+  if (FirstCrLost(bytes)) {
+    how->firstLineLf = true;
+    bytes.insert(bytes.begin(), '\r');
+  }
   how->lossy = how->Changed() && Restore(bytes, page, *how) != file;
   if (original != nullptr) {
     *original = std::move(file);
@@ -488,6 +504,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 
 std::string Restore(std::string_view report, const CodePage& page, const Recoding& how) {
   std::string text(report);
+  if (how.firstLineLf && !text.empty() && text[0] == '\r') {
+    text.erase(0, 1);
+  }
   if (how.crCrLf) {
     ReplaceAll(text, "\r\n", "\r\r\n");
   }

@@ -66,11 +66,15 @@ struct Recoding {
   Encoding encoding = Encoding::Page;
   bool byteOrderMark = false;  // the file began with one
   bool crCrLf = false;         // its line ends were CR CR LF
+  bool firstLineLf = false;    // its first line (the empty one) ended in LF, the next in CR LF
   bool lossy = false;          // Restore does not give the file's bytes back
 
-  bool Changed() const { return encoding != Encoding::Page || byteOrderMark || crCrLf; }
+  bool Changed() const {
+    return encoding != Encoding::Page || byteOrderMark || crCrLf || firstLineLf;
+  }
   // "read from UTF-16LE", "read from UTF-8 with byte-order mark",
-  // "line ends: CR CR LF", "lossy": what a reader of the output should know.
+  // "line ends: CR CR LF", "line ends: LF on the first line", "lossy": what
+  // a reader of the output should know.
   std::vector<std::string> Notes() const;
 };
 
@@ -91,7 +95,9 @@ constexpr std::size_t kSniffBytes = 512;
 //  - otherwise the page is obeyed as given; in utf-8 a UTF-8 byte-order
 //    mark is dropped.
 //  - in either case, a file whose first line ends in CR CR LF (a text-mode
-//    copy of a text already CR LF) has every CR CR LF made CR LF.
+//    copy of a text already CR LF) has every CR CR LF made CR LF; and a file
+//    whose empty first line ends in LF alone while the next ends in CR LF
+//    (a copy that lost the first CR) gets that CR back.
 // how->lossy is set when Restore would not give the file's bytes back. When
 // the bytes change and original is given, the file's bytes are moved there.
 void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how,

@@ -16,7 +16,9 @@
 //    (tests/support/cut_report.h).
 //
 // Both ways, the fleet page's data island is JSON that cannot end its
-// script element.
+// script element. Arbitrary bytes are also re-encoded as a re-encoder would
+// (UTF-16 in either byte order, UTF-8, each with its mark): each copy reads
+// back to the same bytes, not lossy.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "reader/codepage.h"
 #include "reader/csv.h"
 #include "reader/json.h"
 #include "reader/page.h"
@@ -389,6 +392,26 @@ void CheckBytes(const std::string& bytes) {
   for (const reader::Table table :
        {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {
     reader::CsvRows(table, doc, "f.txt", reader::CodePage(), reader::Verdict(), out);
+  }
+  // Bytes that are read as they are (no mark, not UTF-8, no line ends to
+  // mend) come back from every marked copy.
+  const reader::CodePage page;
+  std::string plain = bytes;
+  reader::Recoding as;
+  reader::Recode(plain, page, true, &as);
+  if (as.Changed()) {
+    return;
+  }
+  for (const reader::Encoding encoding :
+       {reader::Encoding::Utf16LE, reader::Encoding::Utf16BE, reader::Encoding::Utf8}) {
+    reader::Recoding copy;
+    copy.encoding = encoding;
+    copy.byteOrderMark = true;
+    std::string file = reader::Restore(bytes, page, copy);
+    reader::Recoding found;
+    reader::Recode(file, page, true, &found);
+    Check(file == bytes && found.encoding == encoding && found.byteOrderMark && !found.lossy,
+          "a marked copy reads back to the bytes", bytes);
   }
 }
 

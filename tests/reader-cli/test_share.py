@@ -81,6 +81,7 @@ SHARE = [
     ('utf8.txt', TEXT.encode('utf-8'), None, 'whole; read from UTF-8', 0, 0, True),
     ('crcrlf.txt', ORIGINAL.replace(b'\r\n', b'\r\r\n'), None, 'whole; line ends: CR CR LF', 0, 0,
      False),
+    ('cr-lost.txt', ORIGINAL[1:], None, 'whole; line ends: LF on the first line', 0, 0, False),
     # diff names the line ends among the differences ("Report / line ends").
     ('lf.txt', ORIGINAL.replace(b'\r\n', b'\n'), None, 'whole; line ends: LF', 0, 1, False),
     # A character cp1252 lacks: read as '?', so the machine name differs.
