@@ -12,16 +12,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "reader/input.h"
 #include "reader/sha256.h"
 
 namespace reader {
 
 namespace {
-
-constexpr int kAllWhole = 0;
-constexpr int kSomeNotWhole = 1;
-constexpr int kNoPage = 2;
 
 // An integer as JSON.
 void AppendNumber(long long value, std::string& out) {
@@ -46,21 +41,6 @@ std::string IsoTime(long long seconds) {
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", year, month, day,
                 rest / 3600, rest / 60 % 60, rest % 60);
   return text;
-}
-
-long long FileTime(const std::string& path) {
-#ifdef _WIN32
-  struct _stat64 st;
-  if (_stat64(path.c_str(), &st) != 0) {
-    return -1;
-  }
-#else
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    return -1;
-  }
-#endif
-  return static_cast<long long>(st.st_mtime);
 }
 
 const char* const kMemoryBins[] = {"under 256 MB", "256 to 511 MB", "512 to 1023 MB",
@@ -603,101 +583,47 @@ std::string FleetPage::Finish() {
   return page;
 }
 
-namespace {
-
-void Say(const std::string& file, const std::string& text) {
-  std::fprintf(stderr, "tessary-read: %s: %s\n", file.c_str(), text.c_str());
+long long FileTime(const std::filesystem::path& path) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_wstat64(path.c_str(), &st) != 0) {
+    return -1;
+  }
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    return -1;
+  }
+#endif
+  return static_cast<long long>(st.st_mtime);
 }
 
-// Every file of the arguments, as the page shows it. Returns false when an
-// argument could not be read at all.
-template <typename Use>
-bool EachFile(const std::vector<std::string>& arguments, const PageOptions& options,
-              const CodePage& page, Use use) {
-  bool all = true;
-  std::string bytes;
-  std::string why;
-  for (const std::string& argument : arguments) {
-    std::string problem;
-    const bool listed = ForEachFile(
-        argument,
-        [&](const std::string& file) {
-          const long long time = FileTime(file);
-          const ReadStatus read = ReadReportFile(file, options.maxBytes, &bytes, &why);
-          if (read != ReadStatus::Report) {
-            MachineView skipped;
-            skipped.file = ShownFileName(file);
-            skipped.time = time;
-            skipped.verdict.Fail(
-                read == ReadStatus::Unreadable ? Status::Unreadable : Status::NotAReport, why);
-            Say(file, StatusText(skipped.verdict) + "; skipped");
-            use(skipped);
-            return;
-          }
-          Document doc = Parse(std::move(bytes));
-          Verdict verdict = Assess(doc);
-          if (!verdict.IsWhole()) {
-            Say(file, StatusText(verdict));
-          }
-          MachineView machine = ViewOf(doc, file, page, std::move(verdict));
-          machine.time = time;
-          use(machine);
-          bytes = std::move(doc.bytes);
-        },
-        &problem);
-    if (!listed) {
-      Say(argument, problem + "; skipped");
-      all = false;
-    }
-  }
-  return all;
-}
-
-}  // namespace
-
-int WriteFleetPage(const PageOptions& options) {
-  CodePage page;
-  CodePage::ByName(options.codePage, &page);
-  FleetPage fleet;
-  EachFile(options.previous, options, page,
-           [&](const MachineView& machine) { fleet.AddPrevious(machine); });
-  long long files = 0;
-  bool allWhole = true;
-  const bool allListed = EachFile(options.paths, options, page, [&](const MachineView& machine) {
-    ++files;
-    allWhole = allWhole && machine.verdict.IsWhole();
-    fleet.Add(machine);
-  });
-  if (files == 0) {
-    std::fprintf(stderr, "tessary-read: html: no report file among the arguments: no page\n");
-    return kNoPage;
-  }
-  const std::string text = fleet.Finish();
-  const bool toStdout = options.output.empty();
-  // A page cut short is removed, but only a file this run made: never a
+bool WritePageFile(std::string_view page, const std::filesystem::path& file, std::string* problem) {
+  // A page cut short is removed, but only a file this call made: never a
   // file or device that was there before.
   std::error_code unknown;
-  const bool existed =
-      !toStdout &&
-      (std::filesystem::exists(std::filesystem::path(options.output), unknown) || unknown);
-  std::FILE* out = toStdout ? stdout : std::fopen(options.output.c_str(), "wb");
+  const bool existed = std::filesystem::exists(file, unknown) || unknown;
+#ifdef _WIN32
+  std::FILE* out = _wfopen(file.c_str(), L"wb");
+#else
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+#endif
   if (out == nullptr) {
-    Say(options.output, std::string("cannot be written (") + std::strerror(errno) + "): no page");
-    return kNoPage;
+    *problem = std::strerror(errno);
+    return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool written = std::fwrite(page.data(), 1, page.size(), out) == page.size();
   const bool flushed = std::fflush(out) == 0;
   const int error = errno;
-  const bool closed = toStdout || std::fclose(out) == 0;
-  if (!written || !flushed || !closed) {
-    Say(toStdout ? "standard output" : options.output,
-        std::string("cannot be written (") + std::strerror(error) + "): no page");
-    if (!toStdout && !existed) {
-      std::remove(options.output.c_str());
-    }
-    return kNoPage;
+  const bool closed = std::fclose(out) == 0;
+  if (written && flushed && closed) {
+    return true;
   }
-  return allWhole && allListed ? kAllWhole : kSomeNotWhole;
+  *problem = std::strerror(error != 0 ? error : errno);
+  if (!existed) {
+    std::filesystem::remove(file, unknown);
+  }
+  return false;
 }
 
 }  // namespace reader

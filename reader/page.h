@@ -6,6 +6,7 @@
 #define TESSARY_READER_PAGE_H
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,7 @@ std::string_view PageStyle();
 // JSON's own escapes, <, >, &, U+2028 and U+2029 are written as \u escapes.
 void AppendIslandString(std::string_view utf8, std::string& out);
 
-// The page, one report at a time: the previous fleet first (for the changes
+// The page, one file at a time: the previous fleet first (for the changes
 // since), then the reports themselves.
 class FleetPage {
  public:
@@ -44,18 +45,14 @@ class FleetPage {
   State* state_;
 };
 
-struct PageOptions {
-  std::vector<std::string> paths;
-  std::vector<std::string> previous;
-  std::string output;  // empty: standard output
-  std::string codePage = "cp1252";
-  std::size_t maxBytes = 4u << 20;
-};
+// The modification time of a file, in seconds since 1970 (UTC); -1 when it
+// cannot be known.
+long long FileTime(const std::filesystem::path& path);
 
-// The html command: reads, writes the page, says what it skipped on
-// standard error. 0: every report whole; 1: the page written, some file not
-// whole or skipped; 2: no page written.
-int WriteFleetPage(const PageOptions& options);
+// Writes the page to file. A page that could not be written whole is
+// removed when this call made the file (never a file or device that was
+// there before); problem receives the system's reason.
+bool WritePageFile(std::string_view page, const std::filesystem::path& file, std::string* problem);
 
 }  // namespace reader
 

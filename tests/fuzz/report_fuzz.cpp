@@ -21,6 +21,9 @@
 //    click line and the drag line, and nothing after that;
 //  - no text overflows the record field it came from: the OS name line and
 //    the Winsock description line are no longer than their fields allow;
+//  - the fleet reader finds the report whole: every line understood, the
+//    sections in their order, each with the lines it always has (no false
+//    alarm on a genuine report, however odd the machine's answers);
 //  - the console shows the success message with the path, or the error
 //    message when the file is a device on which every write fails.
 //
@@ -47,6 +50,8 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "reader/report.h"
+#include "reader/status.h"
 #include "tests/sim/sim.h"
 #include "tests/support/read_file.h"
 
@@ -434,6 +439,13 @@ void CheckLines(const std::string& report) {
   }
 }
 
+// The fleet reader's structural check finds nothing amiss.
+void CheckWhole(const std::string& report) {
+  const reader::Verdict verdict = reader::Assess(reader::Parse(report));
+  Check(verdict.IsWhole(), ("the reader finds the report " + reader::StatusText(verdict)).c_str(),
+        report);
+}
+
 // Two bytes that occur in no text of the machine and in no literal (literals
 // and numbers are printable ASCII, tab, CR and LF), nor 0xFF (a record the
 // call filled with 0xFF puts it in the report), or false.
@@ -515,6 +527,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   });
   if (!breaks) {
     CheckLines(report);
+    CheckWhole(report);
     return 0;
   }
 
@@ -530,6 +543,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::calls() = sim::Calls();
   std::string twin = RunReport(path);
   CheckLines(twin);
+  CheckWhole(twin);
   Replace(twin, forCR, '\r');
   Replace(twin, forLF, '\n');
   Check(twin == report, "texts are data: their CR and LF bytes change no other byte", report);
