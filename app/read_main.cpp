@@ -321,12 +321,9 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
   if (!previous.empty()) {
     Common earlier = common;
     earlier.paths = previous;
-    // Only what keeps the changes from being told counts: an earlier report
-    // that is not whole is still compared as far as it goes.
-    if (EachFile(earlier, false, [&](const File& read) { fleet.AddPrevious(view(read)); }) ==
-        kError) {
-      status = kError;
-    }
+    // An earlier report that is not whole is compared as far as it goes,
+    // and the page's changes may be short of it: not whole.
+    status = EachFile(earlier, false, [&](const File& read) { fleet.AddPrevious(view(read)); });
   }
   std::size_t reports = 0;
   status = std::max(status, EachFile(common, true, [&](const File& read) {
@@ -346,7 +343,7 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
   }
   std::string problem;
   if (!reader::SavePage(text, reader::PathFromUtf8(file), &problem)) {
-    Message(file + ": cannot be written (" + problem + "): no page");
+    Message(file + ": " + problem + ": no page");
     return kError;
   }
   return status;

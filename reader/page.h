@@ -23,7 +23,7 @@ std::string_view PageStyle();
 // JSON's own escapes, <, >, &, U+2028 and U+2029 are written as \u escapes.
 void AppendIslandString(std::string_view utf8, std::string& out);
 
-// The page, one report at a time: the previous fleet first (for the changes
+// The page, one file at a time: the previous fleet first (for the changes
 // since), then the reports themselves.
 class FleetPage {
  public:

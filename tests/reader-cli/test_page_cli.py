@@ -30,9 +30,9 @@ class HtmlExitStatus(ReaderCase):
             (['whole'], 0, 2),
             (['junk'], 1, 1),
             (['cut'], 1, 1),
-            (['whole', '--previous', 'cut'], 0, 2),
+            (['whole', '--previous', 'cut'], 1, 2),
             (['whole', 'missing'], 1, 2),
-            (['missing'], 2, None),
+            (['missing'], 2, None),  # nothing read: no page
             (['empty'], 2, None),
             (['whole', '--no-such-option'], 2, None),
         ]
@@ -73,8 +73,7 @@ class HtmlExitStatus(ReaderCase):
         fleet = os.path.join(self.scratch, 'fleet')
         result = run('html', fleet, '-o', '/dev/full')
         self.assertEqual(result.returncode, 2)
-        self.assertIn(b'/dev/full: cannot be written (No space left on device): no page',
-                      result.stderr)
+        self.assertIn(b'/dev/full: No space left on device: no page', result.stderr)
         # The device is still there: a page cut short is removed only when
         # the run made its file.
         self.assertFalse(os.path.isfile('/dev/full'))
