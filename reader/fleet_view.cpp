@@ -230,7 +230,7 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
     bool anyFlag = false;
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
-      if (item.tmpl == kBlank) {
+      if (item.tmpl == kBlank || item.tmpl == kRest) {  // the rest is no part of the report
         continue;
       }
       if (item.tmpl == kUnrecognised) {

@@ -129,6 +129,18 @@ TEST(PageFacts, TheWorkstationsRowFacts) {
   EXPECT_EQ(reader::FreeSpace(m.drives[0], &tenths), reader::Space::Unknown);
 }
 
+// What follows a whole report (line ends, a Ctrl-Z, a second report) is no
+// part of it: the machine is the first report's, with its three drives.
+TEST(PageFacts, WhatFollowsTheReportIsNoPartOfTheMachine) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  for (const std::string& after :
+       {std::string("\r\n"), std::string("\x1a"), reader_test::Golden("hostile-machine.txt")}) {
+    const reader::MachineView m = View(xp + after);
+    EXPECT_EQ(m.name, "WORKSTATION01");
+    EXPECT_EQ(m.drives.size(), 3u);
+  }
+}
+
 TEST(PageFacts, TheHostileMachinesFailuresAndCaps) {
   const reader::MachineView m = View(reader_test::Golden("hostile-machine.txt"));
   EXPECT_EQ(m.name, "");
