@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/memory.h"
 #include "platform/report_file.h"
 #include "platform/win32.h"
 #include "report/writer.h"
@@ -100,9 +101,13 @@ int SaveReport(const char* path) {
   // then written in one go when it is closed, not a line at a time.
   std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
+  ForgetMemoryShortage();
   for (const ReportGroup& group : kReportGroups) {
     group.write();
   }
+  // A block of memory that could not be had left a line cut or a text
+  // empty: the report is not whole either.
+  const bool whole = !MemoryRanOut();
 
   // A write that failed on the way (a full disk, a device that refuses data)
   // leaves the stream in error, and the buffered bytes can still fail when
@@ -114,7 +119,7 @@ int SaveReport(const char* path) {
   const bool written = flushed && std::ferror(ReportFile) == 0;
   const bool closed = std::fclose(ReportFile) == 0;
   ReportFile = nullptr;
-  if (written && closed) {
+  if (written && closed && whole) {
     std::printf("Information successfully saved as : \n \"%s\"\n", path);
   } else {
     std::printf("An error occured saving to file : \n \"%s\"\n", path);

@@ -86,12 +86,12 @@ std::FILE* OpenReportFile(const char* path) {
 
 }  // namespace tessary
 
-#else  // the simulated build and every other host: the name is the path
+#else  // the simulated build: the name is the path, on the simulated disk
 
 namespace tessary {
 
 std::FILE* OpenReportFile(const char* path) {
-  return std::fopen(path, "wb");
+  return win32::OpenSimulatedFile(path);
 }
 
 }  // namespace tessary
