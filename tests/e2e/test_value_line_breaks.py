@@ -18,8 +18,10 @@ TEMP = 'Z:\\tmp\r\n- Mouse Metrics : \r\n\t Begin Drag Square : 9 X 9'
 
 
 def reg_file(name, value):
-    """A .reg file that sets a text value of HKCU\\Environment, its bytes in
-    UTF-16LE as REG_SZ data (hex(1)) with the terminator."""
+    """The text of a .reg file that sets a text value of HKCU\\Environment,
+    as REG_SZ data (hex(1)): the value's UTF-16LE bytes with the terminator.
+    The file itself is written in UTF-16 (regedit reads the data of an ANSI
+    file as ANSI bytes)."""
     data = (value + '\0').encode('utf-16-le')
     return ('Windows Registry Editor Version 5.00\r\n\r\n'
             '[HKEY_CURRENT_USER\\Environment]\r\n'
@@ -31,7 +33,7 @@ class ValueLineBreaks(TessaryCase):
     def test_a_temp_with_cr_lf_stays_on_its_line(self):
         self.keep_value(USER_ENVIRONMENT, 'TEMP')
         path = os.path.join(self.scratch, 'temp.reg')
-        with open(path, 'w', newline='') as f:
+        with open(path, 'w', newline='', encoding='utf-16') as f:
             f.write(reg_file('TEMP', TEMP))
         result = wine(['regedit', '/S', winpath(path)])
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -80,7 +80,8 @@ std::string Formatted(std::size_t capacity, const char* format, ...) {
 
 // The conversions the sections use, and their flags, as printf formats them.
 TEST_F(ReportWriterTest, FormatLineFormatsAsPrintf) {
-  const char* nothing = nullptr;
+  // Read at run time: the compiler does not see a null argument.
+  const char* volatile nothing = nullptr;
   struct Case {
     std::string formatted;
     std::string expected;
