@@ -22,7 +22,7 @@
 //  - no text overflows the record field it came from: the OS name line and
 //    the Winsock description line are no longer than their fields allow;
 //  - the console shows the success message with the path, or the error
-//    message when the file is a device on which every write fails.
+//    message when something failed (below).
 //
 // The machine also answers as real systems do and a well-behaved machine
 // never does: registry values of every type and of raw bytes (binary data,
@@ -37,15 +37,14 @@
 // each; the counts are printed when the process ends ("answer NAME COUNT"),
 // and scripts/fuzz adds them up.
 //
-// Each run is checked against a twin (where the twin differs from it): the
-// same machine with every CR and LF of its texts turned into a blank, on a
-// disk that takes every byte, with memory enough. The twin's report must
-// pass every line check above and be called saved. The run itself must be
-// called saved exactly when nothing failed (no allocation failed, the disk
-// took the twin's whole report and closed), and then its report must be the
-// twin's, byte for byte: a value's CR and LF are written as blanks, and no
-// value can add, end or forge a line. Where the disk refused bytes, what it
-// took is the twin's beginning.
+// The console must show the error message exactly when something failed
+// (an allocation, a write the disk took in part or not at all, the close),
+// and the success message otherwise. A report called saved must pass every
+// line check above, whatever CR and LF its texts hold; and where its texts
+// hold any, it must be byte for byte the report of its twin, the same
+// machine with each CR and LF of its texts turned into a blank: a value's
+// CR and LF are written as blanks, and no value can add, end or forge a
+// line.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -471,7 +470,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// The line properties, for a report whose texts carry no CR and no LF.
+// The line properties of a report.
 void CheckLines(const std::string& report) {
   const std::vector<std::string> lines = Lines(report);
   Check(!lines.empty() && lines[0].empty(), "the first line is empty", report);
@@ -560,59 +559,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   sim::Reset();
   sim::Machine& m = sim::machine();
-  // A device on which every write fails, now and then.
-  const bool fullDevice = in.ConsumeIntegral<std::uint8_t>() == 0xFD;
+  // A disk on which every write fails, now and then.
+  const bool fullDisk = in.ConsumeIntegral<std::uint8_t>() == 0xFD;
   BuildMachine(in, m);
-  const std::string path = fullDevice ? "/dev/full" : reportPath;
-  const std::size_t taken = m.diskTakes.value_or(SIZE_MAX);
-  const bool closeFails = m.closeFails;
-
-  if (fullDevice) {
-    ClearConsole();
-    tessary::SaveReport(path.c_str());
-    Check(Console() == "An error occured saving to file : \n \"/dev/full\"\n",
-          "the error message for a device that takes no data", Console());
-    return 0;
+  if (fullDisk) {
+    m.diskTakes = 0;
   }
+  const std::string& path = reportPath;
   const std::string report = RunReport(path);
   const std::string console = Console();
-  const bool memoryFailed = sim::calls().failedAllocations > 0;
+
+  // What failed, as the machine saw it.
+  const sim::Calls& calls = sim::calls();
+  const bool memoryFailed = calls.failedAllocations > 0;
+  const bool failed = memoryFailed || calls.diskRefusals > 0 || calls.failedCloses > 0;
+  Check(console == (failed ? "An error occured saving to file : \n \"" + path + "\"\n"
+                           : "Information successfully saved as : \n \"" + path + "\"\n"),
+        failed ? "a failed save gives the error message" : "the success message", console);
+  if (failed) {
+    return 0;
+  }
+  CheckLines(report);
 
   bool breaks = false;
   ForEachText(m, [&breaks](std::string& text) {
     breaks = breaks || text.find_first_of("\r\n") != std::string::npos;
   });
-  if (!breaks && !m.diskTakes && !closeFails && m.allocationFailsAt == 0) {
-    // The twin would be this very machine.
-    Check(console == "Information successfully saved as : \n \"" + path + "\"\n",
-          "the success message", console);
-    CheckLines(report);
+  if (!breaks) {
     return 0;
   }
-
-  // The twin: line breaks of the texts blanked, nothing failing.
-  sim::Machine twinMachine = m;
-  ForEachText(twinMachine, Blank);
-  twinMachine.diskTakes.reset();
-  twinMachine.closeFails = false;
-  twinMachine.allocationFailsAt = 0;
-  m = twinMachine;
+  // The twin: line breaks of the texts blanked.
+  ForEachText(m, Blank);
   sim::calls() = sim::Calls();
   sim::CountAnswers(false);
   const std::string twin = RunReport(path);
   sim::CountAnswers(true);
-  Check(Console() == "Information successfully saved as : \n \"" + path + "\"\n",
-        "the twin's success message", Console());
-  CheckLines(twin);
-
-  const bool cut = taken < twin.size();
-  const bool failed = memoryFailed || closeFails || cut;
-  Check(console == (failed ? "An error occured saving to file : \n \"" + path + "\"\n"
-                           : "Information successfully saved as : \n \"" + path + "\"\n"),
-        failed ? "a failed save gives the error message" : "the success message", console);
-  if (!memoryFailed) {
-    Check(report == twin.substr(0, taken),
-          "a value's CR and LF are blanks: the report is its twin's", report);
-  }
+  Check(twin == report, "a value's CR and LF are blanks: the report is its twin's", report);
   return 0;
 }

@@ -649,6 +649,7 @@ ssize_t DiskWrite(void* cookie, const char* data, std::size_t size) {
         *machine().diskTakes > c.diskBytes ? *machine().diskTakes - c.diskBytes : 0;
     if (room < size) {
       sim::Count(sim::Answer::WriteFailsPartWay);
+      ++c.diskRefusals;
       take = room;
     }
   }
@@ -665,6 +666,7 @@ int DiskClose(void* cookie) {
   const int closed = std::fclose(static_cast<std::FILE*>(cookie));
   if (machine().closeFails) {
     sim::Count(sim::Answer::CloseFails);
+    ++calls().failedCloses;
     errno = EIO;
     return EOF;
   }

@@ -250,6 +250,8 @@ struct Calls {
   std::vector<std::string> keys;  // every key opened, by its handle
   std::map<std::string, int, NoCase> valueQueries;  // RegQueryValueExA calls per value
   std::size_t diskBytes = 0;                        // bytes the disk took
+  int diskRefusals = 0;                             // writes it took in part or not at all
+  int failedCloses = 0;
 };
 
 Machine& machine();
