@@ -2,9 +2,12 @@
 // writes them as JSON, as CSV tables, or as the facts that differ between two.
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/codepage.h"
@@ -17,19 +20,148 @@
 #include "resources/version.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
 
-constexpr int kSkipped = 1;  // json and csv: some input was not a report
+namespace fs = std::filesystem;
+
+// The exit statuses: every file whole; some file not whole (or a folder
+// without reports), all else done; the command could not do its job.
+constexpr int kWhole = 0;
+constexpr int kNotWhole = 1;
 constexpr int kError = 2;
 
-// Output gathered and written in large pieces.
+constexpr const char* kExitStatuses =
+    "Exit status:\n"
+    "  command          0                   1                             2\n"
+    "  json, csv,       every file whole    some file partial, not a      no file selected, an\n"
+    "  check                                report or unreadable, or a    argument missing or\n"
+    "                                       folder held no report         unreadable, an unknown\n"
+    "                                                                     option, output not\n"
+    "                                                                     written\n"
+    "  diff             both whole and      they differ, or one of them   a report missing or\n"
+    "                   they agree          is not whole                  unreadable, an unknown\n"
+    "                                                                     option, output not\n"
+    "                                                                     written\n";
+
+// Standard output could not take the output. quiet: its reader has gone (a
+// closed pipe), which ends the command without a word.
+struct OutputFailed {
+  bool quiet;
+  std::string reason;
+};
+
+#ifdef _WIN32
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Writes UTF-8 text to a standard handle: to a console as wide text, to
+// anything else as the bytes. Returns 0 or the system's error.
+DWORD WriteTo(DWORD which, std::string_view text) {
+  HANDLE handle = GetStdHandle(which);
+  if (IsConsole(handle)) {
+    const std::wstring wide = reader::WideFromUtf8(text);
+    std::size_t at = 0;
+    while (at < wide.size()) {
+      DWORD written = 0;
+      const auto count = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+      if (!WriteConsoleW(handle, wide.data() + at, count, &written, nullptr)) {
+        return GetLastError();
+      }
+      at += written;
+    }
+    return 0;
+  }
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
+    if (!WriteFile(handle, text.data(), count, &written, nullptr)) {
+      return GetLastError();
+    }
+    text.remove_prefix(written);
+  }
+  return 0;
+}
+
+void WriteOutput(std::string_view text) {
+  const DWORD error = WriteTo(STD_OUTPUT_HANDLE, text);
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
+    throw OutputFailed{true, ""};
+  }
+  if (error != 0) {
+    wchar_t message[512];
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, message, static_cast<DWORD>(std::size(message)), nullptr);
+    std::string reason = reader::Utf8FromWide(std::wstring_view(message, length));
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == '.' || reason.back() == ' ')) {
+      reason.pop_back();
+    }
+    throw OutputFailed{false, length == 0 ? "system error " + std::to_string(error) : reason};
+  }
+}
+
+void CloseOutput() {}
+
+void WriteMessage(std::string_view text) {
+  WriteTo(STD_ERROR_HANDLE, text);
+}
+
+#else
+
+void WriteFd(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw OutputFailed{errno == EPIPE, std::strerror(errno)};
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void WriteOutput(std::string_view text) {
+  WriteFd(STDOUT_FILENO, text);
+}
+
+// The close of standard output: where a file system reports a write that
+// failed late.
+void CloseOutput() {
+  if (close(STDOUT_FILENO) != 0 && errno != EINTR) {
+    throw OutputFailed{errno == EPIPE, std::strerror(errno)};
+  }
+}
+
+void WriteMessage(std::string_view text) {
+  try {
+    WriteFd(STDERR_FILENO, text);
+  } catch (const OutputFailed&) {
+    // nowhere left to say it
+  }
+}
+
+#endif
+
+void Message(const std::string& text) {
+  WriteMessage("tessary-read: " + text + "\n");
+}
+
+// Output gathered and written in large pieces, each piece ending at the end
+// of a record; every write checked (OutputFailed).
 class Output {
  public:
-  ~Output() { Flush(); }
   std::string& text() { return text_; }
   void MaybeFlush() {
     if (text_.size() >= (64u << 10)) {
@@ -38,72 +170,104 @@ class Output {
   }
   void Flush() {
     if (!text_.empty()) {
-      std::fwrite(text_.data(), 1, text_.size(), stdout);
+      WriteOutput(text_);
       text_.clear();
     }
+  }
+  void Close() {
+    Flush();
+    CloseOutput();
   }
 
  private:
   std::string text_;
 };
 
-void Note(const std::string& file, const std::string& text) {
-  std::fprintf(stderr, "tessary-read: %s: %s\n", file.c_str(), text.c_str());
-}
-
-// What a reader of the output should know of a report that was read.
-void NoteOddities(const std::string& file, const reader::Document& doc) {
-  if (!doc.complete) {
-    Note(file, "cut short after line " + std::to_string(doc.lines) + ": marked incomplete");
-  }
-  if (doc.lineEnds == reader::LineEnds::LF) {
-    Note(file, "line ends: LF (a copy that lost its CR LF)");
-  } else if (doc.lineEnds == reader::LineEnds::Mixed) {
-    Note(file, "line ends: both CR LF and LF");
-  }
-  const auto first = std::find_if(doc.items.begin(), doc.items.end(), [](const reader::Item& item) {
-    return item.tmpl == reader::kUnrecognised;
-  });
-  if (first != doc.items.end()) {
-    Note(file, std::to_string(doc.unrecognised) + " unrecognised line(s), the first at line " +
-                   std::to_string(first->line));
-  }
+// The reading's verdict with the parsed report's own.
+reader::Verdict Merged(reader::Verdict verdict, const reader::Verdict& parsed) {
+  verdict.status = std::max(verdict.status, parsed.status);
+  verdict.reasons.insert(verdict.reasons.end(), parsed.reasons.begin(), parsed.reasons.end());
+  verdict.notes.insert(verdict.notes.end(), parsed.notes.begin(), parsed.notes.end());
+  return verdict;
 }
 
 struct Common {
-  std::string codePage = "cp1252";
+  std::string codePage;  // empty: cp1252, and re-encoded copies recognised
   std::size_t maxBytes = reader::kDefaultMaxBytes;
   std::vector<std::string> paths;
+
+  reader::ReadOptions Options() const {
+    reader::ReadOptions options;
+    options.maxBytes = maxBytes;
+    options.detect = codePage.empty();
+    if (!codePage.empty()) {
+      reader::CodePage::ByName(codePage, &options.page);
+    }
+    return options;
+  }
 };
 
-// Reads every file of the arguments and hands each report to use. Returns
-// 0, or kSkipped when something was not read.
+// One file as the commands see it: its name as shown, its verdict, and the
+// parsed report when it was read as one.
+struct File {
+  const std::string& name;
+  const reader::Verdict& verdict;
+  const reader::Document* doc;  // nullptr: not read as a report
+  const reader::FileRead& read;
+};
+
+// Reads every file of the arguments and hands each to use, read or not.
+// Returns the exit status: kNotWhole when a file was not whole or a folder
+// held no *.txt file, kError when an argument itself could not be read, a
+// folder could not be listed, or no file was selected at all. noteFiles: a
+// file that is not whole, or has notes, is also named on standard error.
 template <typename Use>
-int EachReport(const Common& common, Use use) {
-  int status = 0;
-  std::string bytes;
-  std::string why;
+int EachFile(const Common& common, bool noteFiles, Use use) {
+  const reader::ReadOptions options = common.Options();
+  int status = kWhole;
+  std::size_t files = 0;
+  reader::FileRead read;
   for (const std::string& argument : common.paths) {
+    const fs::path path = reader::PathFromUtf8(argument);
     std::string problem;
-    const bool listed = reader::ForEachFile(
-        argument,
-        [&](const std::string& file) {
-          if (reader::ReadReportFile(file, common.maxBytes, &bytes, &why) !=
-              reader::ReadStatus::Report) {
-            Note(file, "not a report: " + why + "; skipped");
-            status = kSkipped;
+    const reader::Listing listing = reader::ForEachFile(
+        path,
+        [&](const fs::path& file, bool named) {
+          ++files;
+          const std::string name = reader::DisplayName(file);
+          if (!reader::ReadReportFile(file, options, &read)) {
+            const bool argumentUnreadable =
+                named && read.verdict.status == reader::Status::Unreadable;
+            status = std::max(status, argumentUnreadable ? kError : kNotWhole);
+            if (noteFiles || argumentUnreadable) {
+              Message(reader::CheckLine(name, read.verdict));
+            }
+            use(File{name, read.verdict, nullptr, read});
             return;
           }
-          reader::Document doc = reader::Parse(std::move(bytes));
-          NoteOddities(file, doc);
-          use(file, doc);
-          bytes = std::move(doc.bytes);  // its buffer serves the next file
+          reader::Document doc = reader::Parse(std::move(read.bytes));
+          const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
+          if (!verdict.IsWhole()) {
+            status = std::max(status, kNotWhole);
+          }
+          if (noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) {
+            Message(reader::CheckLine(name, verdict));
+          }
+          use(File{name, verdict, &doc, read});
+          read.bytes = std::move(doc.bytes);  // its buffer serves the next file
         },
         &problem);
-    if (!listed) {
-      Note(argument, problem + "; skipped");
-      status = kSkipped;
+    if (listing == reader::Listing::Failed) {
+      Message(reader::DisplayName(path) + ": " + problem);
+      status = kError;
+    } else if (listing == reader::Listing::NoFiles) {
+      Message(reader::DisplayName(path) + ": a folder without a *.txt file");
+      status = std::max(status, kNotWhole);
     }
+  }
+  if (files == 0) {
+    Message("no file to read");
+    status = kError;
   }
   return status;
 }
@@ -111,7 +275,9 @@ int EachReport(const Common& common, Use use) {
 void AddCommon(CLI::App* command, Common* common) {
   command
       ->add_option("--code-page", common->codePage,
-                   "8-bit code page of the reports' texts: cp1252 (default), latin1, cp437, cp850")
+                   "code page of the reports' texts: cp1252, latin1, cp437, cp850, utf-8; "
+                   "without it cp1252, and copies re-encoded to UTF-16 or UTF-8 or with CR CR LF "
+                   "line ends are recognised")
       ->check([](const std::string& name) {
         reader::CodePage page;
         return reader::CodePage::ByName(name, &page) ? std::string() : "unknown code page " + name;
@@ -120,18 +286,63 @@ void AddCommon(CLI::App* command, Common* common) {
                       "larger files are skipped as no report (bytes, default 4 MiB)");
 }
 
+// The output of CLI11 (help, usage errors) has reached standard output.
+int EndOfHelp(int code) {
+  std::cout.flush();
+  if (!std::cout) {
+    if (errno != EPIPE) {
+      Message(std::string("standard output: ") + std::strerror(errno));
+    }
+    return kError;
+  }
+  return code == 0 ? 0 : kError;
+}
+
+int Diff(const Common& common, const std::string& oldPath, const std::string& newPath,
+         bool withVolatile, Output& out) {
+  const reader::ReadOptions options = common.Options();
+  reader::Json reports[2];
+  reader::Verdict verdicts[2];
+  std::string names[2];
+  const std::string* paths[2] = {&oldPath, &newPath};
+  int status = kWhole;
+  for (int i = 0; i < 2; ++i) {
+    const fs::path path = reader::PathFromUtf8(*paths[i]);
+    names[i] = reader::DisplayName(path);
+    reader::FileRead read;
+    if (!reader::ReadReportFile(path, options, &read)) {
+      Message(reader::CheckLine(names[i], read.verdict));
+      status = kError;
+      continue;
+    }
+    const reader::Document doc = reader::Parse(std::move(read.bytes));
+    verdicts[i] = Merged(read.verdict, reader::Assess(doc));
+    reports[i] = reader::ToJson(doc, names[i], options.page, verdicts[i]);
+  }
+  if (status == kError) {
+    return kError;
+  }
+  // A report that is not whole is said on a line of its own, before the facts.
+  for (int i = 0; i < 2; ++i) {
+    if (!verdicts[i].IsWhole()) {
+      out.text() += reader::CheckLine(names[i], verdicts[i]) + "\n";
+      status = kNotWhole;
+    }
+  }
+  const std::vector<reader::Change> changes = reader::Diff(reports[0], reports[1], withVolatile);
+  out.text() += reader::FormatChanges(changes);
+  return changes.empty() ? status : kNotWhole;
+}
+
 // The whole run; main() turns anything thrown into the error status.
-int Run(int argc, char** argv) {
-#ifdef _WIN32
-  // JSON and CSV bytes go out as they are: no LF becomes CR LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+int Run(int argc, const char* const* argv) {
   CLI::App app{
       "Reads Tessary reports: writes them as JSON or CSV tables, or lists the facts that "
       "differ between two.",
       "tessary-read"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("tessary-read " TESSARY_VERSION_TEXT));
+  app.footer(kExitStatuses);
 
   Common jsonOptions;
   bool jsonLines = false;
@@ -157,7 +368,9 @@ int Run(int argc, char** argv) {
   std::string oldPath;
   std::string newPath;
   CLI::App* diff = app.add_subcommand(
-      "diff", "the facts that differ between two reports (exit status 0 equal, 1 differ, 2 error)");
+      "diff",
+      "the facts that differ between two reports (exit status 0 equal and whole, 1 differ or "
+      "not whole, 2 error)");
   AddCommon(diff, &diffOptions);
   diff->add_flag("--volatile", withVolatile,
                  "also the facts that change on every run: up-time, memory in use and free, "
@@ -168,8 +381,8 @@ int Run(int argc, char** argv) {
   Common checkOptions;
   CLI::App* check = app.add_subcommand(
       "check",
-      "whether each report is whole and fully understood: complete, no unrecognised line, and "
-      "rendered back to the same bytes (exit status 1 when one is not)");
+      "one line per file: FILE: STATUS[: REASON...][; NOTE]... (exit status 1 when one is not "
+      "whole)");
   AddCommon(check, &checkOptions);
   check->add_option("paths", checkOptions.paths, "report files, or folders of *.txt reports")
       ->required();
@@ -177,88 +390,110 @@ int Run(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kError;
+    return EndOfHelp(app.exit(e));
   }
 
+  Output out;
   try {
-    Output out;
+    int status = kWhole;
     if (json->parsed()) {
-      reader::CodePage page;
-      reader::CodePage::ByName(jsonOptions.codePage, &page);
+      const reader::CodePage page = jsonOptions.Options().page;
       std::error_code error;
       const bool pretty = !jsonLines && jsonOptions.paths.size() == 1 &&
-                          !std::filesystem::is_directory(jsonOptions.paths[0], error);
-      return EachReport(jsonOptions, [&](const std::string& file, const reader::Document& doc) {
-        if (pretty) {
-          out.text() += reader::ToJson(doc, file, page, reader::Assess(doc)).dump(2);
+                          !fs::is_directory(reader::PathFromUtf8(jsonOptions.paths[0]), error);
+      status = EachFile(jsonOptions, true, [&](const File& file) {
+        if (file.doc == nullptr) {
+          std::string line;
+          reader::AppendJsonUnread(file.name, file.verdict, line);
+          out.text() += pretty ? reader::Json::parse(line).dump(2) : line;
+        } else if (pretty) {
+          out.text() += reader::ToJson(*file.doc, file.name, page, file.verdict).dump(2);
         } else {
-          reader::AppendJsonLine(doc, file, page, reader::Assess(doc), out.text());
+          reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, out.text());
         }
         out.text() += '\n';
         out.MaybeFlush();
       });
-    }
-    if (csv->parsed()) {
-      reader::CodePage page;
-      reader::CodePage::ByName(csvOptions.codePage, &page);
+    } else if (csv->parsed()) {
+      const reader::CodePage page = csvOptions.Options().page;
       reader::Table table = reader::Table::Machines;
       reader::TableByName(tableName, &table);
       reader::CsvHeader(table, out.text());
-      return EachReport(csvOptions, [&](const std::string& file, const reader::Document& doc) {
-        reader::CsvRows(table, doc, file, page, reader::Assess(doc), out.text());
+      status = EachFile(csvOptions, true, [&](const File& file) {
+        if (file.doc == nullptr) {
+          reader::CsvUnreadRow(table, file.name, file.verdict, out.text());
+        } else {
+          reader::CsvRows(table, *file.doc, file.name, page, file.verdict, out.text());
+        }
         out.MaybeFlush();
       });
+    } else if (check->parsed()) {
+      const reader::CodePage page = checkOptions.Options().page;
+      status = EachFile(checkOptions, false, [&](const File& file) {
+        if (file.doc == nullptr) {
+          out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
+          out.MaybeFlush();
+          return;
+        }
+        // The round trip, on the file as it is: its bytes again from the
+        // parsed report, through the encoding it was read from.
+        const std::string rendered = reader::Render(*file.doc);
+        const bool same =
+            file.read.original.empty()
+                ? rendered == file.doc->bytes
+                : reader::Restore(rendered, page, file.read.recoding) == file.read.original;
+        const auto& notes = file.verdict.notes;
+        if (!same && std::find(notes.begin(), notes.end(), "lossy") == notes.end()) {
+          reader::Verdict verdict = file.verdict;
+          verdict.notes.emplace_back("lossy");
+          out.text() += reader::CheckLine(file.name, verdict) + "\n";
+        } else {
+          out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
+        }
+        out.MaybeFlush();
+      });
+    } else if (diff->parsed()) {
+      status = Diff(diffOptions, oldPath, newPath, withVolatile, out);
     }
-    if (check->parsed()) {
-      int bad = 0;
-      int status =
-          EachReport(checkOptions, [&](const std::string& file, const reader::Document& doc) {
-            const bool same = reader::Render(doc) == doc.bytes;
-            const bool ok = same && doc.complete && doc.unrecognised == 0;
-            out.text() += file + (ok ? ": ok" : ": not whole") + "\n";
-            if (!same) {
-              Note(file, "rendering does not give the file's bytes back");
-            }
-            bad += ok ? 0 : 1;
-          });
-      return bad > 0 ? 1 : status;
+    out.Close();
+    return status;
+  } catch (const OutputFailed& failed) {
+    if (!failed.quiet) {
+      Message("standard output: " + failed.reason);
     }
-    // diff
-    reader::CodePage page;
-    reader::CodePage::ByName(diffOptions.codePage, &page);
-    reader::Json reports[2];
-    const std::string* paths[2] = {&oldPath, &newPath};
-    for (int i = 0; i < 2; ++i) {
-      std::string bytes;
-      std::string why;
-      if (reader::ReadReportFile(*paths[i], diffOptions.maxBytes, &bytes, &why) !=
-          reader::ReadStatus::Report) {
-        Note(*paths[i], "not a report: " + why);
-        return kError;
-      }
-      const reader::Document doc = reader::Parse(std::move(bytes));
-      NoteOddities(*paths[i], doc);
-      reports[i] = reader::ToJson(doc, *paths[i], page, reader::Assess(doc));
-    }
-    const std::vector<reader::Change> changes = reader::Diff(reports[0], reports[1], withVolatile);
-    out.text() += reader::FormatChanges(changes);
-    return changes.empty() ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "tessary-read: %s\n", e.what());
     return kError;
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, const char* const* argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "tessary-read: %s\n", e.what());
+    Message(e.what());
   } catch (...) {
-    std::fprintf(stderr, "tessary-read: an unexpected error\n");
+    Message("an unexpected error");
   }
   return kError;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide command line, as the system gives it, in UTF-8 for the parser:
+// a name outside the ANSI code page arrives whole.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments(static_cast<std::size_t>(argc));
+  std::transform(argv, argv + argc, arguments.begin(),
+                 [](const wchar_t* argument) { return reader::Utf8FromWide(argument); });
+  std::vector<const char*> pointers(arguments.size() + 1, nullptr);
+  std::transform(arguments.begin(), arguments.end(), pointers.begin(),
+                 [](const std::string& argument) { return argument.c_str(); });
+  return Main(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) {
+  // A closed pipe is a failed write (EPIPE) that ends the command quietly.
+  std::signal(SIGPIPE, SIG_IGN);
+  return Main(argc, argv);
+}
+#endif

@@ -87,6 +87,10 @@ void PrintUsage() {
 }
 
 int SaveReport(const char* path) {
+  return SaveReport(ReportPath{path, path, nullptr});
+}
+
+int SaveReport(const ReportPath& path) {
   // A drive without its medium (an empty floppy or CD-ROM drive, a network
   // drive whose server is gone) must fail the call that touches it, not stop
   // the run with a system dialog that asks for a disk.
@@ -94,7 +98,7 @@ int SaveReport(const char* path) {
 
   ReportFile = OpenReportFile(path);
   if (ReportFile == nullptr) {
-    std::printf("An error occured saving to file : \n \"%s\"\n", path);
+    std::printf("An error occured saving to file : \n \"%s\"\n", path.shown);
     return 0;
   }
   // A buffer that holds a whole report of any usual machine: the file is
@@ -114,15 +118,16 @@ int SaveReport(const char* path) {
   // they are flushed or in the close: either way the report is not whole,
   // and saying it was saved would be a lie. The buffer is flushed on its own
   // first, because not every C runtime's fclose reports a failed flush
-  // (Wine's does not).
+  // (Wine's does not). The close also commits the file to the disk and gives
+  // it its name, and says whether all of that worked.
   const bool flushed = std::fflush(ReportFile) == 0;
   const bool written = flushed && std::ferror(ReportFile) == 0;
-  const bool closed = std::fclose(ReportFile) == 0;
+  const bool saved = CloseReportFile(ReportFile, written && whole);
   ReportFile = nullptr;
-  if (written && closed && whole) {
-    std::printf("Information successfully saved as : \n \"%s\"\n", path);
+  if (saved) {
+    std::printf("Information successfully saved as : \n \"%s\"\n", path.shown);
   } else {
-    std::printf("An error occured saving to file : \n \"%s\"\n", path);
+    std::printf("An error occured saving to file : \n \"%s\"\n", path.shown);
   }
   return 0;
 }

@@ -5,10 +5,15 @@
 
 #include <cstddef>
 
+#include "platform/report_file.h"
+
 namespace tessary {
 
 // Writes the whole report into the file at path and prints the outcome on
-// standard output. Always returns 0.
+// standard output, naming the file as path.shown. Always returns 0.
+int SaveReport(const ReportPath& path);
+
+// The same for a path given in the ANSI code page alone.
 int SaveReport(const char* path);
 
 // Prints the banner and the usage text on standard output.

@@ -52,6 +52,7 @@ using ULONG_PTR = std::uintptr_t;
 using DWORD_PTR = ULONG_PTR;
 using LPVOID = void*;
 using CHAR = char;
+using WCHAR = char16_t;  // one UTF-16 unit, as on Windows
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPDWORD = DWORD*;
@@ -200,6 +201,8 @@ char* inet_ntoa(in_addr address);
 
 #define TRUE 1
 #define FALSE 0
+#define WINAPI
+#define MB_ERR_INVALID_CHARS 0x00000008
 #define HKEY_LOCAL_MACHINE \
   (reinterpret_cast<win32::HKEY>(static_cast<win32::ULONG_PTR>(0x80000002)))
 
@@ -279,7 +282,7 @@ char* inet_ntoa(in_addr address);
 // clang-format off
 #define TESSARY_PLATFORM_NAMES(X)                                                       \
   X(BOOL) X(BYTE) X(WORD) X(DWORD) X(UINT) X(LONG) X(SIZE_T) X(ULONG_PTR) X(DWORD_PTR)   \
-  X(LPVOID) X(CHAR) X(LPSTR) X(LPCSTR) X(LPDWORD) X(HKEY) X(u_char) X(u_short) X(u_long) \
+  X(LPVOID) X(CHAR) X(WCHAR) X(LPSTR) X(LPCSTR) X(LPDWORD) X(HKEY) X(u_char) X(u_short) X(u_long) \
   X(ULARGE_INTEGER) X(PULARGE_INTEGER) X(OSVERSIONINFOA) X(LPOSVERSIONINFOA)             \
   X(SYSTEM_INFO) X(LPSYSTEM_INFO) X(MEMORYSTATUS) X(LPMEMORYSTATUS) X(WSADATA)           \
   X(LPWSADATA) X(hostent) X(in_addr)                                                     \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace reader {
@@ -66,7 +67,9 @@ const Known kKnown[] = {
     {"latin1", {"iso-8859-1", "iso8859-1", "latin-1"}, nullptr},
     {"cp437", {"437", "ibm437", nullptr}, kCp437},
     {"cp850", {"850", "ibm850", nullptr}, kCp850},
+    {"utf-8", {"utf8", "65001", nullptr}, nullptr},
 };
+constexpr const char* kUtf8Name = "utf-8";
 
 bool SameName(std::string_view a, const char* b) {
   std::size_t i = 0;
@@ -79,23 +82,260 @@ bool SameName(std::string_view a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-void AppendUtf8(unsigned code, std::string& out) {
+void AppendUtf8(char32_t code, std::string& out) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (code >> 6)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
+  } else if (code < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (code >> 12)));
     out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
   }
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The length of the valid UTF-8 sequence at text[at] (at least one byte of
+// 0x80 or more) and its code point; 0 when none starts there.
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t* code) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at);
+  std::size_t length = 0;
+  unsigned low = 0x80;  // the range of the second byte
+  unsigned high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
+    return 0;
+  }
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) {
+      return 0;
+    }
+    value = (value << 6) | (byte(at + i) & 0x3F);
+  }
+  *code = value;
+  return length;
+}
+
+// The end of the ASCII run that starts at text[at], eight bytes at a time.
+std::size_t SkipAscii(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  while (text.size() - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    if ((word & kHigh) != 0) {
+      break;
+    }
+    at += 8;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
+    ++at;
+  }
+  return at;
+}
+
+// Whether text is valid UTF-8 with at least one multi-byte sequence.
+bool IsMultiByteUtf8(std::string_view text) {
+  bool multiByte = false;
+  std::size_t at = SkipAscii(text, 0);
+  while (at < text.size()) {
+    char32_t code = 0;
+    const std::size_t length = Utf8Sequence(text, at, &code);
+    if (length == 0) {
+      return false;
+    }
+    multiByte = true;
+    at = SkipAscii(text, at + length);
+  }
+  return multiByte;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
+
+// Whether the first kSniffBytes bytes read as UTF-16 in one byte order are
+// mostly ASCII; which order in *encoding.
+bool SniffUtf16(std::string_view text, Encoding* encoding) {
+  const std::string_view head = text.substr(0, kSniffBytes);
+  if (head.find('\0') == std::string_view::npos) {
+    return false;
+  }
+  std::size_t little = 0;
+  std::size_t big = 0;
+  const std::size_t units = head.size() / 2;
+  for (std::size_t i = 0; i < units; ++i) {
+    const unsigned first = static_cast<unsigned char>(head[2 * i]);
+    const unsigned second = static_cast<unsigned char>(head[2 * i + 1]);
+    little += second == 0 && first != 0 && first < 0x80 ? 1 : 0;
+    big += first == 0 && second != 0 && second < 0x80 ? 1 : 0;
+  }
+  if (little * 2 > units) {
+    *encoding = Encoding::Utf16LE;
+    return true;
+  }
+  if (big * 2 > units) {
+    *encoding = Encoding::Utf16BE;
+    return true;
+  }
+  return false;
+}
+
+// Appends a code point as the page's byte, or '?' when the page lacks it.
+void AppendInPage(char32_t code, const CodePage& page, std::string& out) {
+  if (page.IsUtf8()) {
+    AppendUtf8(code, out);
+    return;
+  }
+  const int byte = page.Encode(code);
+  out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+}
+
+std::string FromUtf8(std::string_view text, const CodePage& page) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t ascii = SkipAscii(text, at);
+    out.append(text.substr(at, ascii - at));
+    at = ascii;
+    if (at == text.size()) {
+      break;
+    }
+    char32_t code = 0;
+    const std::size_t length = Utf8Sequence(text, at, &code);
+    if (length == 0) {
+      out.push_back(text[at]);  // kept as it is: Restore cannot give it back
+      ++at;
+    } else {
+      AppendInPage(code, page, out);
+      at += length;
+    }
+  }
+  return out;
+}
+
+std::string FromUtf16(std::string_view text, bool bigEndian, const CodePage& page) {
+  std::string out;
+  out.reserve(text.size() / 2);
+  const std::size_t units = text.size() / 2;
+  const auto unit = [&](std::size_t i) -> char32_t {
+    const unsigned a = static_cast<unsigned char>(text[2 * i]);
+    const unsigned b = static_cast<unsigned char>(text[2 * i + 1]);
+    return bigEndian ? (a << 8) | b : (b << 8) | a;
+  };
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t code = unit(i);
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+        unit(i + 1) <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = kReplacement;
+    }
+    AppendInPage(code, page, out);
+  }
+  return out;  // an odd last byte is dropped: Restore does not give it back
+}
+
+void AppendUtf16(char32_t code, bool bigEndian, std::string& out) {
+  const auto put = [&](unsigned value) {
+    const char high = static_cast<char>(value >> 8);
+    const char low = static_cast<char>(value & 0xFF);
+    out.push_back(bigEndian ? high : low);
+    out.push_back(bigEndian ? low : high);
+  };
+  if (code >= 0x10000) {
+    code -= 0x10000;
+    put(0xD800 + static_cast<unsigned>(code >> 10));
+    put(0xDC00 + static_cast<unsigned>(code & 0x3FF));
+  } else {
+    put(static_cast<unsigned>(code));
+  }
+}
+
+std::string ToUtf16(std::string_view utf8, bool bigEndian) {
+  std::string out;
+  out.reserve(utf8.size() * 2 + 2);
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t code = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = 1;
+    if (code >= 0x80) {
+      length = Utf8Sequence(utf8, at, &code);
+      if (length == 0) {
+        code = kReplacement;
+        length = 1;
+      }
+    }
+    AppendUtf16(code, bigEndian, out);
+    at += length;
+  }
+  return out;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t found = text.find(from, at);
+    if (found == std::string::npos) {
+      break;
+    }
+    out.append(text, at, found - at);
+    out.append(to);
+    at = found + from.size();
+  }
+  out.append(text, at, std::string::npos);
+  text = std::move(out);
 }
 
 }  // namespace
 
 CodePage::CodePage() : name_("cp1252"), high_(kCp1252) {}
 
+int CodePage::Encode(char32_t code) const {
+  if (code < 0x80) {
+    return static_cast<int>(code);
+  }
+  if (utf8_) {
+    return -1;
+  }
+  if (high_ == nullptr) {
+    return code <= 0xFF ? static_cast<int>(code) : -1;
+  }
+  for (int i = 0; i < 128; ++i) {
+    if (high_[i] == code) {
+      return 0x80 + i;
+    }
+  }
+  return -1;
+}
 bool CodePage::ByName(std::string_view name, CodePage* page) {
   for (const Known& known : kKnown) {
     bool match = SameName(name, known.name);
@@ -105,6 +345,7 @@ bool CodePage::ByName(std::string_view name, CodePage* page) {
     if (match) {
       page->name_ = known.name;
       page->high_ = known.high;
+      page->utf8_ = known.name == kUtf8Name;
       return true;
     }
   }
@@ -119,6 +360,27 @@ std::vector<std::string> CodePage::Names() {
 }
 
 void CodePage::Decode(std::string_view text, std::string& out) const {
+  if (utf8_) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t ascii = SkipAscii(text, at);
+      out.append(text.substr(at, ascii - at));
+      at = ascii;
+      if (at == text.size()) {
+        break;
+      }
+      char32_t code = 0;
+      const std::size_t length = Utf8Sequence(text, at, &code);
+      if (length == 0) {
+        AppendUtf8(kReplacement, out);
+        ++at;
+      } else {
+        out.append(text.substr(at, length));
+        at += length;
+      }
+    }
+    return;
+  }
   for (const char c : text) {
     const unsigned byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
@@ -127,6 +389,125 @@ void CodePage::Decode(std::string_view text, std::string& out) const {
       AppendUtf8(high_ != nullptr ? high_[byte - 0x80] : byte, out);
     }
   }
+}
+
+std::vector<std::string> Recoding::Notes() const {
+  std::vector<std::string> notes;
+  const char* from = nullptr;
+  switch (encoding) {
+    case Encoding::Page:
+      from = byteOrderMark ? "UTF-8" : nullptr;
+      break;
+    case Encoding::Utf8:
+      from = "UTF-8";
+      break;
+    case Encoding::Utf16LE:
+      from = "UTF-16LE";
+      break;
+    case Encoding::Utf16BE:
+      from = "UTF-16BE";
+      break;
+  }
+  if (from != nullptr) {
+    notes.push_back(std::string("read from ") + from +
+                    (byteOrderMark ? " with byte-order mark" : ""));
+  }
+  if (crCrLf) {
+    notes.emplace_back("line ends: CR CR LF");
+  }
+  if (lossy) {
+    notes.emplace_back("lossy");
+  }
+  return notes;
+}
+
+void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how,
+            std::string* original) {
+  *how = Recoding();
+  std::string_view text(bytes);
+  if (detect) {
+    if (StartsWith(text, kUtf8Mark)) {
+      how->encoding = Encoding::Utf8;
+      how->byteOrderMark = true;
+    } else if (StartsWith(text, kUtf16LEMark)) {
+      how->encoding = Encoding::Utf16LE;
+      how->byteOrderMark = true;
+    } else if (StartsWith(text, kUtf16BEMark)) {
+      how->encoding = Encoding::Utf16BE;
+      how->byteOrderMark = true;
+    } else if (!SniffUtf16(text, &how->encoding) && !page.IsUtf8() && IsMultiByteUtf8(text)) {
+      how->encoding = Encoding::Utf8;
+    }
+  } else if (page.IsUtf8() && StartsWith(text, kUtf8Mark)) {
+    how->byteOrderMark = true;
+  }
+  // For a file that needs no conversion, its first line end tells at once
+  // whether anything is to be done.
+  const std::size_t first = text.find('\n');
+  const bool crCrLfHere =
+      first != std::string_view::npos && first >= 2 && text.substr(first - 2, 2) == "\r\r";
+  if (!how->Changed() && !crCrLfHere) {
+    return;  // the common case: the report's own bytes
+  }
+  std::string file = std::move(bytes);
+  std::size_t markLength = 0;
+  if (how->byteOrderMark) {
+    markLength = how->encoding == Encoding::Utf16LE || how->encoding == Encoding::Utf16BE
+                     ? kUtf16LEMark.size()
+                     : kUtf8Mark.size();
+  }
+  const std::string_view body = std::string_view(file).substr(markLength);
+  switch (how->encoding) {
+    case Encoding::Page:
+      bytes.assign(body);
+      break;
+    case Encoding::Utf8:
+      bytes = FromUtf8(body, page);
+      break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+      bytes = FromUtf16(body, how->encoding == Encoding::Utf16BE, page);
+      break;
+  }
+  const std::size_t lineEnd = bytes.find('\n');
+  if (lineEnd != std::string::npos && lineEnd >= 2 && bytes[lineEnd - 1] == '\r' &&
+      bytes[lineEnd - 2] == '\r') {
+    how->crCrLf = true;
+    ReplaceAll(bytes, "\r\r\n", "\r\n");
+  }
+  how->lossy = how->Changed() && Restore(bytes, page, *how) != file;
+  if (original != nullptr) {
+    *original = std::move(file);
+  }
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  char32_t code = 0;
+  return at < text.size() ? Utf8Sequence(text, at, &code) : 0;
+}
+
+std::string Restore(std::string_view report, const CodePage& page, const Recoding& how) {
+  std::string text(report);
+  if (how.crCrLf) {
+    ReplaceAll(text, "\r\n", "\r\r\n");
+  }
+  switch (how.encoding) {
+    case Encoding::Page:
+      return how.byteOrderMark ? std::string(kUtf8Mark) + text : text;
+    case Encoding::Utf8: {
+      std::string out(how.byteOrderMark ? kUtf8Mark : std::string_view());
+      page.Decode(text, out);
+      return out;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+      const bool big = how.encoding == Encoding::Utf16BE;
+      std::string out(how.byteOrderMark ? (big ? kUtf16BEMark : kUtf16LEMark) : std::string_view());
+      out += ToUtf16(page.Decode(text), big);
+      return out;
+    }
+  }
+  return text;
 }
 
 }  // namespace reader

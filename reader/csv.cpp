@@ -2,16 +2,18 @@
 
 #include <cstring>
 
+#include "reader/json.h"
+
 namespace reader {
 
 namespace {
 
 constexpr const char* kHeaders[] = {
     "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
-    "total_memory_mb,boot_type,uptime_seconds,winsock_version,complete",
+    "total_memory_mb,boot_type,uptime_seconds,winsock_version,status",
     "file,machine_name,letter,type,volume_name,file_system,serial_number,max_file_name_length,"
-    "flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,quota_gb,quota_mb,errors",
-    "file,machine_name,block,host,index,address",
+    "flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,quota_gb,quota_mb,errors,status",
+    "file,machine_name,block,host,index,address,status",
 };
 
 const Template& T(const Item& item) {
@@ -36,6 +38,11 @@ class Record {
     scratch_.clear();
     page_.Decode(bytes, scratch_);
     CsvField(scratch_, out_);
+  }
+  // A text in UTF-8 already (a file's name).
+  void Utf8(std::string_view text) {
+    Comma();
+    CsvField(text, out_);
   }
   // A figure or a text that needs no quotes (digits, a point, a minus, letters).
   void Plain(std::string_view text) {
@@ -140,10 +147,11 @@ Machine Find(const Document& doc) {
   return m;
 }
 
-void Machines(const Document& doc, std::string_view file, const CodePage& page, std::string& out) {
+void Machines(const Document& doc, std::string_view file, const CodePage& page,
+              const Verdict& verdict, std::string& out) {
   const Machine m = Find(doc);
   Record r(out, page);
-  r.Text(file);
+  r.Utf8(file);
   r.TextOrEmpty(doc, m.machineName, 0);
   r.TextOrEmpty(doc, m.userName, 0);
   r.TextOrEmpty(doc, m.os, 0);
@@ -153,22 +161,13 @@ void Machines(const Document& doc, std::string_view file, const CodePage& page, 
   r.Hole(doc, m.totalMemory, 0);
   r.Hole(doc, m.totalMemory, 1);
   r.Plain(m.bootType != nullptr ? T(*m.bootType).yes : "");
-  if (m.upTime != nullptr) {
-    long long parts[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      for (const char c : doc.Text(m.upTime->holes[i])) {
-        parts[i] = c == '-' ? parts[i] : parts[i] * 10 + (c - '0');
-      }
-    }
-    r.Plain(std::to_string(((parts[0] * 24 + parts[1]) * 60 + parts[2]) * 60 + parts[3]));
-  } else {
-    r.Plain("");
-  }
+  r.Plain(m.upTime != nullptr ? std::to_string(UpTimeSeconds(doc, *m.upTime)) : std::string());
   r.TextOrEmpty(doc, m.winsockVersion, 0);
-  r.Plain(doc.complete ? "true" : "false");
+  r.Plain(StatusName(verdict.status));
 }
 
-void Drives(const Document& doc, std::string_view file, const CodePage& page, std::string& out) {
+void Drives(const Document& doc, std::string_view file, const CodePage& page,
+            const Verdict& verdict, std::string& out) {
   const Item* machineName = Find(doc).machineName;
   for (const Section& section : doc.sections) {
     if (section.kind != SectionKind::Drive) {
@@ -196,7 +195,7 @@ void Drives(const Document& doc, std::string_view file, const CodePage& page, st
       }
     }
     Record r(out, page);
-    r.Text(file);
+    r.Utf8(file);
     r.TextOrEmpty(doc, machineName, 0);
     r.Hole(doc, facts[0], 0);
     r.Plain(T(*first).label);
@@ -215,10 +214,12 @@ void Drives(const Document& doc, std::string_view file, const CodePage& page, st
       r.Hole(doc, facts[slot], 1);
     }
     r.Text(errors);
+    r.Plain(StatusName(verdict.status));
   }
 }
 
-void Addresses(const Document& doc, std::string_view file, const CodePage& page, std::string& out) {
+void Addresses(const Document& doc, std::string_view file, const CodePage& page,
+               const Verdict& verdict, std::string& out) {
   const Item* machineName = Find(doc).machineName;
   for (const Section& section : doc.sections) {
     if (section.kind != SectionKind::LocalHost && section.kind != SectionKind::LocalMachine) {
@@ -230,12 +231,13 @@ void Addresses(const Document& doc, std::string_view file, const CodePage& page,
         continue;
       }
       Record r(out, page);
-      r.Text(file);
+      r.Utf8(file);
       r.TextOrEmpty(doc, machineName, 0);
       r.Plain(SectionName(section.kind));
       r.Text(doc.Text(first->holes[0]));
       r.Plain(doc.Text(item->holes[0]));
       r.Text(doc.Text(item->holes[1]));
+      r.Plain(StatusName(verdict.status));
     }
   }
 }
@@ -262,16 +264,15 @@ void CsvHeader(Table table, std::string& out) {
 
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
              const Verdict& verdict, std::string& out) {
-  static_cast<void>(verdict);
   switch (table) {
     case Table::Machines:
-      Machines(doc, file, page, out);
+      Machines(doc, file, page, verdict, out);
       break;
     case Table::Drives:
-      Drives(doc, file, page, out);
+      Drives(doc, file, page, verdict, out);
       break;
     case Table::Addresses:
-      Addresses(doc, file, page, out);
+      Addresses(doc, file, page, verdict, out);
       break;
   }
 }

@@ -41,6 +41,7 @@ Facts Flatten(const Json& report) {
   Facts facts;
   std::map<std::string, int> seen;
   facts.emplace_back("Report / complete", Show(report.at("complete")));
+  facts.emplace_back("Report / status", Show(report.at("status")));
   facts.emplace_back("Report / line ends", Show(report.at("line_ends")));
   for (const Json& section : report.at("sections")) {
     std::string name = section.at("name").get<std::string>();

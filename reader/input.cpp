@@ -1,13 +1,23 @@
 #include "reader/input.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "reader/report.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace reader {
 
@@ -15,101 +25,308 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsTextFileName(const fs::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return ext == ".txt";
+// A system's message as a reason within a line: its first letter small, no
+// full stop or line end after it.
+std::string AsReason(std::string text) {
+  while (!text.empty() &&
+         (text.back() == '.' || text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) {
+    text.pop_back();
+  }
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+    text[0] = static_cast<char>(text[0] + ('a' - 'A'));
+  }
+  return text;
 }
 
-}  // namespace
-
-bool ForEachFile(const std::string& argument, const std::function<void(const std::string&)>& use,
-                 std::string* problem) {
-  std::error_code error;
-  const fs::path path(argument);
-  const fs::file_status status = fs::status(path, error);
-  if (error || !fs::exists(status)) {
-    *problem = "no such file or folder";
+bool IsTextFileName(const fs::path& name) {
+  static constexpr std::string_view kExtension = ".txt";
+  const auto& native = name.native();
+  if (native.size() < kExtension.size()) {
     return false;
   }
-  if (!fs::is_directory(status)) {
-    use(argument);
-    return true;
-  }
-  std::vector<std::string> names;
-  fs::directory_iterator it(path, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    std::error_code typeError;
-    if (IsTextFileName(it->path()) && !it->is_directory(typeError)) {
-      names.push_back(it->path().filename().string());
+  const std::size_t start = native.size() - kExtension.size();
+  for (std::size_t i = 0; i < kExtension.size(); ++i) {
+    auto c = native[start + i];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<decltype(c)>(c + ('a' - 'A'));
     }
-  }
-  if (error) {
-    *problem = "the folder cannot be listed (" + error.message() + ")";
-    return false;
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    use((path / name).string());
+    if (c != static_cast<decltype(c)>(kExtension[i])) {
+      return false;
+    }
   }
   return true;
 }
 
-ReadStatus ReadReportFile(const std::string& path, std::size_t maxBytes, std::string* bytes,
-                          std::string* why) {
-  bytes->clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *why = std::string("cannot be opened (") + std::strerror(errno) + ")";
-    return ReadStatus::Unreadable;
+void Unreadable(FileRead* read, std::string reason) {
+  read->verdict.Fail(Status::Unreadable, std::move(reason));
+}
+
+#ifdef _WIN32
+
+std::string SystemReason(DWORD code) {
+  wchar_t text[512];
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                     text, static_cast<DWORD>(std::size(text)), nullptr);
+  if (length == 0) {
+    return "system error " + std::to_string(code);
   }
-  char chunk[65536];
-  bool tooLarge = false;
-  bool binary = false;
-  bool failed = false;
-  bool checked = false;
+  return AsReason(Utf8FromWide(std::wstring_view(text, length)));
+}
+
+// Reads a regular file into read->bytes; false (with the verdict) when it is
+// none or cannot be read. *tooLarge when it holds more than maxBytes.
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    Unreadable(read, SystemReason(GetLastError()));
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    Unreadable(read, "a folder");
+    return false;
+  }
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Unreadable(read, SystemReason(GetLastError()));
+    return false;
+  }
+  const DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    Unreadable(read, type == FILE_TYPE_PIPE ? "a pipe" : "a device");
+    return false;
+  }
+  static char chunk[65536];
+  bool ok = true;
   while (true) {
-    const std::size_t count = std::fread(chunk, 1, sizeof chunk, file);
+    DWORD count = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &count, nullptr)) {
+      Unreadable(read, SystemReason(GetLastError()));
+      ok = false;
+      break;
+    }
     if (count == 0) {
-      failed = std::ferror(file) != 0;
       break;
     }
-    // No report holds a zero byte: its texts are zero-terminated.
-    if (std::memchr(chunk, '\0', count) != nullptr) {
-      binary = true;
+    if (read->bytes.size() + count > maxBytes) {
+      *tooLarge = true;
       break;
     }
-    if (bytes->size() + count > maxBytes) {
-      tooLarge = true;
-      break;
-    }
-    bytes->append(chunk, count);
-    if (!checked && bytes->size() >= 32) {
-      checked = true;
-      if (!LooksLikeReport(*bytes, why)) {
-        break;  // no need to read the rest of a file that is no report
+    read->bytes.append(chunk, count);
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+#else
+
+std::string SystemReason(int code) {
+  return AsReason(std::strerror(code));
+}
+
+// What a file that is not a regular one is.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return "a folder";
+  }
+  if (S_ISFIFO(mode)) {
+    return "a FIFO (named pipe)";
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return "a device";
+  }
+  if (S_ISSOCK(mode)) {
+    return "a socket";
+  }
+  return "not a regular file";
+}
+
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+  // The kind first, from the name: a FIFO is never opened (an open for
+  // reading would wait for a writer).
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    Unreadable(read, SystemReason(errno));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    Unreadable(read, KindOf(status.st_mode));
+    return false;
+  }
+  // Without waiting, should the name have become a FIFO since.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    Unreadable(read, SystemReason(errno));
+    return false;
+  }
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int error = errno;
+    close(file);
+    Unreadable(read, S_ISREG(status.st_mode) ? SystemReason(error) : KindOf(status.st_mode));
+    return false;
+  }
+  read->bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), maxBytes));
+  static char chunk[65536];
+  bool ok = true;
+  while (true) {
+    const ssize_t count = ::read(file, chunk, sizeof chunk);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
       }
+      Unreadable(read, SystemReason(errno));
+      ok = false;
+      break;
+    }
+    if (count == 0) {
+      break;
+    }
+    const auto size = static_cast<std::size_t>(count);
+    if (read->bytes.size() + size > maxBytes) {
+      *tooLarge = true;
+      break;
+    }
+    read->bytes.append(chunk, size);
+  }
+  close(file);
+  return ok;
+}
+
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) {
+    return std::string();
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) {
+    return std::wstring();
+  }
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+  return out;
+}
+
+fs::path PathFromUtf8(const std::string& utf8) {
+  return fs::path(WideFromUtf8(utf8));
+}
+
+std::string DisplayName(const fs::path& path) {
+  return Utf8FromWide(path.native());
+}
+
+#else
+
+fs::path PathFromUtf8(const std::string& utf8) {
+  return fs::path(utf8);
+}
+
+std::string DisplayName(const fs::path& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string& name = path.native();
+  std::string out;
+  out.reserve(name.size());
+  std::size_t at = 0;
+  while (at < name.size()) {
+    const auto byte = static_cast<unsigned char>(name[at]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(static_cast<char>(byte));
+      ++at;
+      continue;
+    }
+    // A valid UTF-8 sequence of two or more bytes stays as it is.
+    const std::size_t length = Utf8SequenceLength(name, at);
+    if (length > 0) {
+      out.append(name, at, length);
+      at += length;
+    } else {
+      out += "\\x";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 0xF]);
+      ++at;
     }
   }
-  std::fclose(file);
-  if (failed) {
-    *why = "a read error";
-    return ReadStatus::Unreadable;
+  return out;
+}
+
+#endif
+
+Listing ForEachFile(const fs::path& argument,
+                    const std::function<void(const fs::path&, bool named)>& use,
+                    std::string* problem) {
+  std::error_code error;
+  const fs::file_status status = fs::status(argument, error);
+  if (error || !fs::is_directory(status)) {
+    use(argument, true);
+    return Listing::Files;
   }
-  if (binary) {
-    *why = "binary: holds NUL bytes";
-    return ReadStatus::NotReport;
+  std::vector<fs::path> names;
+  fs::directory_iterator it(argument, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    fs::path name = it->path().filename();
+    if (IsTextFileName(name)) {
+      names.push_back(std::move(name));
+    }
+  }
+  if (error) {
+    *problem = "cannot be listed: " + AsReason(error.message());
+    return Listing::Failed;
+  }
+  if (names.empty()) {
+    return Listing::NoFiles;
+  }
+  std::sort(names.begin(), names.end(),
+            [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
+  for (const fs::path& name : names) {
+    use(argument / name, false);
+  }
+  return Listing::Files;
+}
+
+bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* read) {
+  read->bytes.clear();
+  read->original.clear();
+  read->recoding = Recoding();
+  read->verdict = Verdict();
+  bool tooLarge = false;
+  if (!ReadRegularFile(path, options.maxBytes, read, &tooLarge)) {
+    return false;
   }
   if (tooLarge) {
-    *why = "larger than " + std::to_string(maxBytes) + " bytes, far more than any report";
-    return ReadStatus::NotReport;
+    read->verdict.Fail(Status::NotAReport, "larger than " + std::to_string(options.maxBytes) +
+                                               " bytes, far more than any report");
+    return false;
   }
-  if (!LooksLikeReport(*bytes, why)) {
-    return ReadStatus::NotReport;
+  Recode(read->bytes, options.page, options.detect, &read->recoding, &read->original);
+  read->verdict.notes = read->recoding.Notes();
+  // No report holds a zero byte: its texts are zero-terminated.
+  if (read->bytes.find('\0') != std::string::npos) {
+    read->verdict.Fail(Status::NotAReport, "binary: holds NUL bytes");
+    return false;
   }
-  return ReadStatus::Report;
+  std::string why;
+  if (!LooksLikeReport(read->bytes, &why)) {
+    read->verdict.Fail(Status::NotAReport, why);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace reader

@@ -11,16 +11,7 @@ namespace reader {
 namespace {
 
 long long Int(std::string_view text) {
-  long long value = 0;
-  bool negative = false;
-  for (const char c : text) {
-    if (c == '-') {
-      negative = true;
-    } else {
-      value = value * 10 + (c - '0');
-    }
-  }
-  return negative ? -value : value;
+  return IntValue(text);
 }
 
 double Fixed(std::string_view text) {
@@ -43,6 +34,27 @@ const Optional kOptional[] = {
 };
 
 }  // namespace
+
+long long IntValue(std::string_view text) {
+  long long value = 0;
+  bool negative = false;
+  for (const char c : text) {
+    if (c == '-') {
+      negative = true;
+    } else {
+      value = value * 10 + (c - '0');
+    }
+  }
+  return negative ? -value : value;
+}
+
+long long UpTimeSeconds(const Document& doc, const Item& item) {
+  const long long days = IntValue(doc.Text(item.holes[0]));
+  const long long hours = IntValue(doc.Text(item.holes[1]));
+  const long long minutes = IntValue(doc.Text(item.holes[2]));
+  const long long seconds = IntValue(doc.Text(item.holes[3]));
+  return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+}
 
 Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string& failure) {
   const Template& t = Templates()[item.tmpl];
@@ -84,7 +96,7 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
                   {"hours", hours},
                   {"minutes", minutes},
                   {"seconds", seconds},
-                  {"total_seconds", ((days * 24 + hours) * 60 + minutes) * 60 + seconds}};
+                  {"total_seconds", UpTimeSeconds(doc, item)}};
     }
     case ValueType::Version:
       return std::string(text(0)) + "." + std::string(text(1));
@@ -98,10 +110,12 @@ Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std:
 
 Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
             const Verdict& verdict) {
-  static_cast<void>(verdict);
   Json report;
   report["schema_version"] = kSchemaVersion;
-  report["file"] = page.Decode(file);
+  report["file"] = std::string(file);
+  report["status"] = StatusName(verdict.status);
+  report["reasons"] = verdict.reasons;
+  report["notes"] = verdict.notes;
   report["code_page"] = page.Name();
   report["line_ends"] = LineEndsName(doc.lineEnds);
   report["complete"] = doc.complete;
@@ -115,6 +129,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
     Json out;
     out["name"] = SectionName(section.kind);
     out["line"] = section.line;
+    out["partial"] = IsPartial(verdict, s);
     Json facts = Json::object();
     Json failures = Json::object();
     Json errors = Json::array();
@@ -122,7 +137,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
     Json addresses = Json::array();
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
-      if (item.tmpl == kBlank) {
+      if (item.tmpl == kBlank || item.tmpl == kRest) {
         continue;
       }
       if (item.tmpl == kUnrecognised) {
@@ -170,7 +185,7 @@ Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
           break;
       }
     }
-    if (s + 1 < doc.sections.size()) {
+    if (!IsPartial(verdict, s)) {
       for (const Optional& optional : kOptional) {
         if (optional.section == section.kind && !facts.contains(optional.label)) {
           facts[optional.label] = nullptr;
@@ -350,7 +365,6 @@ void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage
 
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
                     const Verdict& verdict, std::string& out) {
-  static_cast<void>(verdict);
   const auto& templates = Templates();
   Writer w(out);
   std::string scratch;
@@ -358,8 +372,17 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   w.Key("schema_version");
   w.Raw(std::to_string(kSchemaVersion));
   w.Key("file");
-  page.Decode(file, scratch);
-  w.String(scratch);
+  w.String(file);
+  w.Key("status");
+  w.String(StatusName(verdict.status));
+  for (const auto* list : {&verdict.reasons, &verdict.notes}) {
+    w.Key(list == &verdict.reasons ? "reasons" : "notes");
+    w.Open('[');
+    for (const std::string& text : *list) {
+      w.String(text);
+    }
+    w.Close(']');
+  }
   w.Key("code_page");
   w.String(page.Name());
   w.Key("line_ends");
@@ -401,6 +424,8 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
     w.String(SectionName(section.kind));
     w.Key("line");
     w.Raw(std::to_string(section.line));
+    w.Key("partial");
+    w.Raw(IsPartial(verdict, s) ? "true" : "false");
     bool hasFlags = false;
     bool hasFacts = false;
     bool hasErrors = false;
@@ -450,7 +475,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
       w.Close(']');
     }
     failed.clear();
-    const bool whole = s + 1 < doc.sections.size();
+    const bool whole = !IsPartial(verdict, s);
     bool optional = false;
     if (whole) {
       for (const Optional& o : kOptional) {
@@ -519,7 +544,7 @@ void AppendJsonUnread(std::string_view file, const Verdict& verdict, std::string
   object["schema_version"] = kSchemaVersion;
   object["file"] = std::string(file);
   object["status"] = StatusName(verdict.status);
-  object["reason"] = verdict.reasons.empty() ? std::string() : verdict.reasons.front();
+  object["reasons"] = verdict.reasons;
   object["notes"] = verdict.notes;
   out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

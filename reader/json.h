@@ -15,6 +15,12 @@ constexpr int kSchemaVersion = 1;
 
 using Json = nlohmann::ordered_json;
 
+// A decimal of the report (%d: at most ten digits and a sign) as a number.
+long long IntValue(std::string_view text);
+
+// An up-time line's days, hours, minutes and seconds as seconds, signs kept.
+long long UpTimeSeconds(const Document& doc, const Item& item);
+
 // The value of one item as JSON: a number, a text, true or false, an object
 // of figures, or null (an open verdict, a failure text in place of a value).
 // failure receives the text that stood for no value ("N/A", "open", ...).

@@ -50,7 +50,8 @@ const std::vector<Template> kTemplates = {
      nullptr},
     {S::Processor, R::Fact, V::Int, 5, false, "Speed", "\t Speed : %dMhz ", nullptr, nullptr,
      nullptr},
-    {S::Processor, R::Fact, V::Text, 5, false, "Speed", "\t Speed : %s ", "N/A.", nullptr, nullptr},
+    {S::Processor, R::Fact, V::Text, 5, false, "Speed", "\t Speed : %s ", "N/A.", nullptr, nullptr,
+     true},
     {S::Processor, R::Fact, V::Int, 6, false, "Level", "\t Level : %d ", nullptr, nullptr, nullptr},
     {S::Processor, R::Fact, V::Int, 7, false, "Granularity", "\t Granularity : %dK ", nullptr,
      nullptr, nullptr},
@@ -289,18 +290,20 @@ std::size_t MatchInt(const char* p, const char* end) {
   return static_cast<std::size_t>(q - p);
 }
 
-// A figure as %.2f prints it.
+// A figure as %.2f prints it. The figures of the report are byte counts of
+// 64 bits times 2^-30, or the difference of two, below 2^34 either way:
+// eleven digits at most before the point.
 std::size_t MatchFixed2(const char* p, const char* end) {
   const char* q = p;
   if (q < end && *q == '-') {
     ++q;
   }
   const char* digits = q;
-  while (q < end && IsDigit(*q) && q - digits < 400) {
+  while (q < end && IsDigit(*q) && q - digits < 12) {
     ++q;
   }
   const std::size_t n = static_cast<std::size_t>(q - digits);
-  if (n == 0 || (n > 1 && *digits == '0')) {
+  if (n == 0 || n > 11 || (n > 1 && *digits == '0')) {
     return 0;
   }
   if (end - q < 3 || q[0] != '.' || !IsDigit(q[1]) || !IsDigit(q[2])) {
@@ -491,24 +494,87 @@ bool LooksLikeReport(std::string_view bytes, std::string* why) {
   return false;
 }
 
+namespace {
+
+// The line [p, end) is the system BIOS heading, the one line that opens a report.
+bool IsOpening(const char* p, const char* end) {
+  static constexpr std::string_view kHeading = "- System Bios : ";
+  return static_cast<std::size_t>(end - p) == kHeading.size() &&
+         std::memcmp(p, kHeading.data(), kHeading.size()) == 0;
+}
+
+// Counts the lines of [p, end) and the report openings among them.
+void CountRest(const char* p, const char* end, std::uint32_t& lines, std::uint32_t& openings) {
+  while (p < end) {
+    ++lines;
+    const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
+    const char* textEnd = newline != nullptr ? newline : end;
+    if (textEnd > p && textEnd[-1] == '\r') {
+      --textEnd;
+    }
+    openings += IsOpening(p, textEnd) ? 1 : 0;
+    p = newline != nullptr ? newline + 1 : end;
+  }
+}
+
+}  // namespace
+
 Document Parse(std::string bytes) {
   Document doc;
   doc.bytes = std::move(bytes);
   const Index& index = TheIndex();
   const char* base = doc.bytes.data();
   const char* const fileEnd = base + doc.bytes.size();
-  doc.items.reserve(doc.bytes.size() / 24 + 4);
+  doc.items.reserve(256);
   doc.sections.push_back(Section{SectionKind::Start, 1, 0, 0});
   std::size_t cursor = 0;  // the next detail template of the section, by position in its list
   bool crlf = false;
   bool lf = false;
 
+  // Empty lines in a row are one item, and so are lines not understood in a
+  // row, with the empty lines between them.
   auto add = [&doc](const Item& item) {
+    Section& section = doc.sections.back();
+    if ((item.tmpl == kBlank || item.tmpl == kUnrecognised) && section.itemCount > 0) {
+      Item& last = doc.items.back();
+      if (last.begin + last.size == item.begin) {
+        if (last.tmpl == item.tmpl) {
+          last.size += item.size;
+          last.end = item.end;
+          return;
+        }
+        if (item.tmpl == kUnrecognised && last.tmpl == kBlank && section.itemCount > 1) {
+          Item& before = doc.items[doc.items.size() - 2];
+          if (before.tmpl == kUnrecognised && before.begin + before.size == last.begin) {
+            before.size += last.size + item.size;
+            before.end = item.end;
+            doc.items.pop_back();
+            section.itemCount--;
+            return;
+          }
+        }
+      }
+    }
     doc.items.push_back(item);
-    doc.sections.back().itemCount++;
+    section.itemCount++;
     if (item.tmpl == kUnrecognised) {
       doc.unrecognised++;
     }
+  };
+  // What follows the report, from p on, is one item.
+  auto rest = [&](const char* p, std::uint32_t firstLine) {
+    if (p == fileEnd) {
+      return;
+    }
+    Item item;
+    item.tmpl = kRest;
+    item.line = firstLine;
+    item.begin = static_cast<std::uint32_t>(p - base);
+    item.size = static_cast<std::uint32_t>(fileEnd - p);
+    doc.items.push_back(item);
+    doc.sections.back().itemCount++;
+    doc.rest = item.size;
+    CountRest(p, fileEnd, doc.lines, doc.openings);
   };
 
   std::uint32_t lineNumber = 0;
@@ -516,32 +582,43 @@ Document Parse(std::string bytes) {
   while (line < fileEnd) {
     ++lineNumber;
     const char* newline = static_cast<const char*>(std::memchr(line, '\n', fileEnd - line));
-    const char* textEnd = newline != nullptr ? newline : fileEnd;
-    End end = End::None;
-    if (newline != nullptr) {
-      if (textEnd > line && textEnd[-1] == '\r') {
-        --textEnd;
-        end = End::CRLF;
-        crlf = true;
-      } else {
-        end = End::LF;
-        lf = true;
-      }
+    if (newline == nullptr) {
+      // A line without its line end: the file was cut short in it. Its bytes
+      // stay, and give no value.
+      Item item;
+      item.tmpl = kUnrecognised;
+      item.line = lineNumber;
+      item.begin = static_cast<std::uint32_t>(line - base);
+      item.size = static_cast<std::uint32_t>(fileEnd - line);
+      doc.items.push_back(item);
+      doc.sections.back().itemCount++;
+      doc.cutRest = true;
+      doc.lines = doc.reportLines = lineNumber;
+      line = fileEnd;
+      break;
     }
-    const char* next = newline != nullptr ? newline + 1 : fileEnd;
+    const char* textEnd = newline;
+    End end = End::LF;
+    if (textEnd > line && textEnd[-1] == '\r') {
+      --textEnd;
+      end = End::CRLF;
+      crlf = true;
+    } else {
+      lf = true;
+    }
+    const char* next = newline + 1;
 
     const char* p = line;
+    bool stop = false;
     while (true) {
       Item item;
       item.line = lineNumber;
       item.begin = static_cast<std::uint32_t>(p - base);
       if (p == textEnd) {
-        if (end != End::None) {
-          item.tmpl = kBlank;
-          item.end = end;
-          item.size = static_cast<std::uint32_t>(EndLength(end));
-          add(item);
-        }
+        item.tmpl = kBlank;
+        item.end = end;
+        item.size = static_cast<std::uint32_t>(EndLength(end));
+        add(item);
         break;
       }
       // Headings start with "- ", "-L" or "Drive": no other line is tried.
@@ -551,6 +628,18 @@ Document Parse(std::string bytes) {
             [&](std::uint16_t h) { return Match(kTemplates[h].pattern, base, p, textEnd, item); });
         if (heading != index.headings.end()) {
           const std::uint16_t h = *heading;
+          if (kTemplates[h].section == SectionKind::SystemBios && doc.openings > 0) {
+            // A second report: kept whole, and never read as this one's.
+            --lineNumber;
+            doc.lines = doc.reportLines = lineNumber;
+            rest(line, lineNumber + 1);
+            line = fileEnd;
+            stop = true;
+            break;
+          }
+          if (kTemplates[h].section == SectionKind::SystemBios) {
+            doc.openings = 1;
+          }
           item.tmpl = h;
           item.end = end;
           item.size = static_cast<std::uint32_t>(next - p);
@@ -569,7 +658,7 @@ Document Parse(std::string bytes) {
         const bool hit = t.type == ValueType::Verdict
                              ? MatchVerdict(t, base, p, textEnd, item, open)
                              : Match(t.pattern, base, p, textEnd, item);
-        if (!hit) {
+        if (!hit || (t.naOnly && doc.Text(item.holes[0]) != t.na)) {
           continue;
         }
         item.tmpl = details[d];
@@ -597,17 +686,26 @@ Document Parse(std::string bytes) {
       item.end = end;
       item.size = static_cast<std::uint32_t>(next - p);
       add(item);
+      if (matched && item.tmpl == index.lastLine) {
+        // The report's last line: what follows is no part of it.
+        doc.complete = true;
+        doc.lines = doc.reportLines = lineNumber;
+        rest(next, lineNumber + 1);
+        line = fileEnd;
+        stop = true;
+      }
       break;
     }
+    if (stop) {
+      break;
+    }
+    doc.lines = doc.reportLines = lineNumber;
     line = next;
   }
-  doc.lines = lineNumber;
   doc.lineEnds = crlf && lf ? LineEnds::Mixed
                  : crlf     ? LineEnds::CRLF
                  : lf       ? LineEnds::LF
                             : LineEnds::None;
-  doc.complete = !doc.items.empty() && doc.items.back().tmpl == index.lastLine &&
-                 doc.items.back().end != End::None;
   return doc;
 }
 
@@ -615,30 +713,28 @@ std::string Render(const Document& doc) {
   std::string out;
   out.reserve(doc.bytes.size());
   for (const Item& item : doc.items) {
-    if (item.tmpl == kUnrecognised) {
+    if (item.tmpl == kUnrecognised || item.tmpl == kBlank || item.tmpl == kRest) {
       out.append(doc.Raw(item));
       continue;
     }
-    if (item.tmpl != kBlank) {
-      const Template& t = kTemplates[item.tmpl];
-      if (t.type == ValueType::Verdict) {
-        out.append(t.pattern);
-        if (item.holeCount == 1) {
-          out.append(doc.Text(item.holes[0]));
-        }
-      } else {
-        std::uint8_t h = 0;
-        for (const char* c = t.pattern; *c != '\0'; ++c) {
-          if (*c == '%') {
-            out.append(doc.Text(item.holes[h++]));
-            if (c[1] == 's') {
-              out.append(c + 2);
-              break;
-            }
-            ++c;
-          } else {
-            out.push_back(*c);
+    const Template& t = kTemplates[item.tmpl];
+    if (t.type == ValueType::Verdict) {
+      out.append(t.pattern);
+      if (item.holeCount == 1) {
+        out.append(doc.Text(item.holes[0]));
+      }
+    } else {
+      std::uint8_t h = 0;
+      for (const char* c = t.pattern; *c != '\0'; ++c) {
+        if (*c == '%') {
+          out.append(doc.Text(item.holes[h++]));
+          if (c[1] == 's') {
+            out.append(c + 2);
+            break;
           }
+          ++c;
+        } else {
+          out.push_back(*c);
         }
       }
     }

@@ -2,9 +2,13 @@
 // report's lines, each line matched against the lines the report can hold.
 //
 // Parsing keeps every byte. Each item is one line, or the label of a verdict
-// line left open (the next text continues on the same line), or a line the
-// parser does not know; Render() puts the bytes back together from the items
-// and their holes (the variable parts), and gives the file's bytes exactly.
+// line left open (the next text continues on the same line), or a run of
+// empty lines, or a run of lines the parser does not know, or what follows
+// the report; Render() puts the bytes back together from the items and their
+// holes (the variable parts), and gives the file's bytes exactly.
+//
+// A value comes only from a whole line, one with its line end: the last line
+// of a file cut short is kept as it is, and no value is read from it.
 #ifndef TESSARY_READER_REPORT_H
 #define TESSARY_READER_REPORT_H
 
@@ -78,13 +82,17 @@ struct Template {
   const char* na;       // the failure text that stands for no value, or nullptr
   const char* yes;      // a verdict's true and false texts
   const char* no;
+  bool naOnly = false;  // the text hole holds the failure text and nothing else
 };
 
 const std::vector<Template>& Templates();
 
-// Item kinds beside the templates' indices.
-constexpr std::uint16_t kBlank = 0xFFFE;         // an empty line
-constexpr std::uint16_t kUnrecognised = 0xFFFF;  // a line (or the rest of one) not understood
+// Item kinds beside the templates' indices. Each covers a byte range that
+// may span many lines, so a file of a million odd lines makes few items.
+constexpr std::uint16_t kRest = 0xFFFD;   // after the report: trailing bytes, a second report
+constexpr std::uint16_t kBlank = 0xFFFE;  // empty lines in a row
+constexpr std::uint16_t kUnrecognised =
+    0xFFFF;  // lines (or the rest of one) not understood, in a row
 
 enum class End : std::uint8_t { None, CRLF, LF };
 
@@ -120,8 +128,12 @@ struct Document {
   std::vector<Section> sections;
   LineEnds lineEnds = LineEnds::None;
   bool complete = false;           // the report's last line is there, with its line end
-  std::uint32_t unrecognised = 0;  // items not understood
-  std::uint32_t lines = 0;         // physical lines
+  bool cutRest = false;            // the report ends in a line without its line end
+  std::uint32_t unrecognised = 0;  // runs of lines not understood (the cut rest apart)
+  std::uint32_t lines = 0;         // physical lines of the file
+  std::uint32_t reportLines = 0;   // the last line that belongs to the report
+  std::uint32_t openings = 0;      // report openings: more than one is more than one report
+  std::uint32_t rest = 0;          // bytes after the report (its last line, or a second opening)
 
   std::string_view Text(const Hole& hole) const {
     return std::string_view(bytes).substr(hole.pos, hole.len);

@@ -33,6 +33,9 @@ struct Verdict {
   // How the file was read, without making it less than whole: "trailing
   // data: 2 bytes", "read from UTF-16LE", "line ends: LF", "lossy".
   std::vector<std::string> notes;
+  // By the document's section index: the section is not all there (cut in
+  // it, a line missing or not understood), so its lists may be short.
+  std::vector<bool> partial;
 
   // Records a reason; the status becomes the worse of the two.
   void Fail(Status worse, std::string reason);
@@ -47,8 +50,16 @@ std::string StatusText(const Verdict& verdict);
 std::string CheckLine(std::string_view file, const Verdict& verdict);
 
 // What a parsed report's own bytes say: whole, or partial with its reasons,
-// and the notes its line ends and trailing data give.
+// and the notes its line ends and trailing data give. The structure is
+// checked against the report the program writes: its sections in their
+// fixed order, each once (drives in rising letter order), and in each
+// section the lines the program always writes.
 Verdict Assess(const Document& doc);
+
+// Whether section s of a verdict's document is marked partial.
+inline bool IsPartial(const Verdict& verdict, std::size_t s) {
+  return s < verdict.partial.size() && verdict.partial[s];
+}
 
 }  // namespace reader
 

@@ -9,12 +9,14 @@ namespace tessary {
 void ReportBios();
 void ReportOSVersion();
 void ReportProcessor();
+void ReportWindowsNetwork();
 void ReportMemory();
+
+// sections/display/
 void ReportDisplay();
 void ReportMouse();
 
 // sections/environment/
-void ReportWindowsNetwork();
 void ReportBootType();
 void ReportCommandAndDirectories();
 void ReportUpTime();

@@ -4,13 +4,13 @@
 #include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
+#include "sections/network/winsock_version.h"
 #include "sections/sections.h"
 
 namespace tessary {
 
 namespace {
 
-constexpr WORD kWinsockVersion11 = 0x0101;  // major 1 (low byte), minor 1 (high byte)
 constexpr short kIPv4AddressLength = 4;
 
 // Text as %s shows it: a null text reads "(null)".
@@ -21,8 +21,9 @@ const char* Shown(const char* text) {
 // The address list of one host entry, numbered from 0.
 void ReportAddressList(const hostent* entry) {
   char line[1024];
-  unsigned char address[kIPv4AddressLength];
-  in_addr internetAddress;
+  // The address buffer: four bytes, handed to inet_ntoa as they stand.
+  in_addr address;
+  static_assert(sizeof address == kIPv4AddressLength, "an IPv4 address is four bytes");
 
   WriteReport("\t Address List\r\n");
   if (entry->h_addr_list == nullptr) {
@@ -36,9 +37,8 @@ void ReportAddressList(const hostent* entry) {
       WriteLine(line, sizeof line, "\t\t (# %d) %s\r\n", i, "N/A.");
       continue;
     }
-    std::memcpy(address, entry->h_addr_list[i], sizeof address);
-    std::memcpy(&internetAddress, address, sizeof internetAddress);
-    WriteLine(line, sizeof line, "\t\t (# %d) %s\r\n", i, Shown(inet_ntoa(internetAddress)));
+    std::memcpy(&address, entry->h_addr_list[i], sizeof address);
+    WriteLine(line, sizeof line, "\t\t (# %d) %s\r\n", i, Shown(inet_ntoa(address)));
   }
 }
 

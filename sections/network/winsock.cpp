@@ -2,13 +2,12 @@
 #include "platform/buffer_text.h"
 #include "platform/win32.h"
 #include "report/writer.h"
+#include "sections/network/winsock_version.h"
 #include "sections/sections.h"
 
 namespace tessary {
 
 namespace {
-
-constexpr WORD kWinsockVersion11 = 0x0101;  // major 1 (low byte), minor 1 (high byte)
 
 // The decimal text of one byte, copied at once out of the library's text and
 // without its leading white space. The copy is never released.

@@ -1,14 +1,16 @@
 // Where the time of one report goes on the system it runs on: from the
 // creation of the process to main (the loader and the start-up of every DLL
 // the program imports), each group of sections of the report run's table, and
-// the file's close. Writes the report into the file named by its one
-// argument, as Tessary.exe does, and prints one line per step: its name and
-// its milliseconds.
+// the file's close (its flush, its commit to the disk and its rename over the
+// named file). Writes the report into the file named by its one argument, as
+// Tessary.exe does, and prints one line per step: its name and its
+// milliseconds.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "app/report_run.h"
+#include "platform/report_file.h"
 #include "report/writer.h"
 
 namespace {
@@ -40,7 +42,8 @@ int main(int argc, char* argv[]) {
   GetSystemTimeAsFileTime(&entered);
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&last);
-  if (argc != 2) {
+  tessary::ReportPath path;
+  if (!tessary::ReportPathOfCommandLine(argc, argv, &path)) {
     std::fprintf(stderr, "usage: tessary_section_times OUTPUT\n");
     return 2;
   }
@@ -50,7 +53,7 @@ int main(int argc, char* argv[]) {
   }
   QueryPerformanceCounter(&last);
 
-  tessary::ReportFile = std::fopen(argv[1], "wb");
+  tessary::ReportFile = tessary::OpenReportFile(path);
   if (tessary::ReportFile == nullptr) {
     std::fprintf(stderr, "cannot create %s\n", argv[1]);
     return 1;
@@ -61,7 +64,11 @@ int main(int argc, char* argv[]) {
     group.write();
     Step(group.name);
   }
-  std::fclose(tessary::ReportFile);
+  const bool written = std::fflush(tessary::ReportFile) == 0;
+  if (!tessary::CloseReportFile(tessary::ReportFile, written)) {
+    std::fprintf(stderr, "cannot save %s\n", argv[1]);
+    return 1;
+  }
   Step("close");
   return 0;
 }

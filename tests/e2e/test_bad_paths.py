@@ -187,21 +187,22 @@ class BadPaths(TessaryCase):
         # full-width reverse solidus (U+FF3C) into a real one and a
         # full-width quotation mark (U+FF02) into a real one. The report
         # must go into the file the user named and nowhere else: not over an
-        # existing O.txt, not into an existing folder a. The console shows
-        # the argument as the exe received it. An ASCII name is the plain
+        # existing O.txt, not into an existing folder a. The console names
+        # the file written, with a question mark for each character the code
+        # page lacks (no file name holds one). An ASCII name is the plain
         # case beside them.
         cases = [
-            ('\u03a9.txt', b'O.txt'),
-            ('a\uff3cb.txt', b'a\\b.txt'),
-            ('q\uff02x.txt', b'q"x.txt'),
+            ('\u03a9.txt', b'?.txt'),
+            ('a\uff3cb.txt', b'a?b.txt'),
+            ('q\uff02x.txt', b'q?x.txt'),
             ('plain.txt', b'plain.txt'),
         ]
         # Wine turns the Unix argument into its wide form as the locale reads
         # it: UTF-8 here, whatever the caller's locale.
         utf8 = dict(os.environ, LC_ALL='C.UTF-8')
-        for name, received in cases:
+        for name, shown in cases:
             with self.subTest(name=name):
-                folder = os.path.join(self.scratch, 'case%d' % cases.index((name, received)))
+                folder = os.path.join(self.scratch, 'case%d' % cases.index((name, shown)))
                 os.mkdir(folder)
                 os.mkdir(os.path.join(folder, 'a'))
                 with open(os.path.join(folder, 'O.txt'), 'wb') as f:
@@ -211,7 +212,7 @@ class BadPaths(TessaryCase):
                     result = tessary(winpath(os.path.join(folder, name)), cwd=folder)
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stdout, b'Information successfully saved as : \r\n "' +
-                                 winpath(folder).encode() + b'\\' + received + b'"\r\n')
+                                 winpath(folder).encode() + b'\\' + shown + b'"\r\n')
                 after = listing(folder)
                 self.assertIn(name, after)
                 after.pop(name)

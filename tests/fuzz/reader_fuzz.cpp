@@ -1,4 +1,4 @@
-// The fleet reader under the fuzzer, two ways, chosen by the first byte:
+// The fleet reader under the fuzzer, three ways, chosen by the first byte:
 //
 //  - Arbitrary bytes: parsing never fails, rendering gives the bytes back,
 //    the JSON holds valid UTF-8 only (its strict dump would throw), the
@@ -9,7 +9,11 @@
 //    type, addresses, failures and verdicts left open) and its report is
 //    written by the program's own sections. The parse must understand every
 //    line, find the report complete, render the same bytes, and give back
-//    the machine's values.
+//    the machine's values; and the structural check finds it whole.
+//  - A report of a machine cut short at a point the input chooses: every
+//    value the reader gives is the whole report's, every list the cut may
+//    have shortened is marked partial, and the file is not whole
+//    (tests/support/cut_report.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -23,7 +27,9 @@
 #include "reader/csv.h"
 #include "reader/json.h"
 #include "reader/report.h"
+#include "reader/status.h"
 #include "tests/sim/sim.h"
+#include "tests/support/cut_report.h"
 #include "tests/support/read_file.h"
 
 namespace {
@@ -175,6 +181,9 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   Check(doc.unrecognised == 0, "every line of the report is understood", bytes);
   Check(doc.complete, "the report is complete", bytes);
   Check(doc.lineEnds == reader::LineEnds::CRLF, "the report's line ends are CR LF", bytes);
+  const reader::Verdict verdict = reader::Assess(doc);
+  Check(verdict.IsWhole() && verdict.notes.empty(), "the structural check finds the report whole",
+        bytes);
   const Json report = reader::ToJson(doc, "m.txt", reader::CodePage(), reader::Verdict());
   std::string line;
   reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), reader::Verdict(), line);
@@ -394,6 +403,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::Reset();
   BuildMachine(in, sim::machine());
   tessary::SaveReport(reportPath.c_str());
-  CheckMachine(sim::machine(), test_support::ReadFile(reportPath));
+  const std::string report = test_support::ReadFile(reportPath);
+  if ((data[0] & 2) == 0) {
+    CheckMachine(sim::machine(), report);
+    return 0;
+  }
+  // The cut point comes last, from what the machine left of the input.
+  const std::size_t cut = in.ConsumeIntegralInRange<std::size_t>(0, report.size());
+  const std::string broken = test_support::CutReport(report).Check(cut);
+  Check(broken.empty(), ("a report cut short: " + broken).c_str(), report.substr(0, cut));
   return 0;
 }

@@ -21,6 +21,9 @@
 //    click line and the drag line, and nothing after that;
 //  - no text overflows the record field it came from: the OS name line and
 //    the Winsock description line are no longer than their fields allow;
+//  - the fleet reader finds the report whole: every line understood, the
+//    sections in their order, each with the lines it always has (no false
+//    alarm on a genuine report, however odd the machine's answers);
 //  - the console shows the success message with the path, or the error
 //    message when something failed (below).
 //
@@ -59,6 +62,8 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "reader/report.h"
+#include "reader/status.h"
 #include "tests/sim/sim.h"
 #include "tests/support/read_file.h"
 
@@ -516,6 +521,13 @@ void CheckLines(const std::string& report) {
   }
 }
 
+// The fleet reader's structural check finds nothing amiss.
+void CheckWhole(const std::string& report) {
+  const reader::Verdict verdict = reader::Assess(reader::Parse(report));
+  Check(verdict.IsWhole(), ("the reader finds the report " + reader::StatusText(verdict)).c_str(),
+        report);
+}
+
 void Blank(std::string& text) {
   for (char& c : text) {
     if (c == '\r' || c == '\n') {
@@ -580,6 +592,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckLines(report);
+  CheckWhole(report);
 
   bool breaks = false;
   ForEachText(m, [&breaks](std::string& text) {

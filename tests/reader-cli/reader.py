@@ -17,18 +17,13 @@ GOLDEN = os.path.join(ROOT, 'tests', 'golden')
 
 if UNDER_WINE:
     sys.path.insert(0, os.path.join(ROOT, 'tests', 'e2e'))
-    import wine  # noqa: E402  (starts the prefix's server)
+    import wine  # noqa: E402
 
 
 def path_arg(path):
-    """A path as the program is given it."""
+    """A path as the program is given it, and as it prints it back (a
+    folder's argument joined with the file's name)."""
     return wine.winpath(path) if UNDER_WINE else path
-
-
-def shown(path):
-    """A path as the program prints it (the argument, or a folder's argument
-    joined with the file's name)."""
-    return path_arg(path)
 
 
 def run(*args):

@@ -7,7 +7,7 @@ import json
 import os
 import unittest
 
-from reader import ReaderCase, golden, path_arg, replaced, run, shown
+from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced, run
 
 
 def csv_rows(data):
@@ -22,7 +22,7 @@ class Json(ReaderCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stdout.startswith(b'{\n  "schema_version": 1,\n'))
         report = json.loads(result.stdout)
-        self.assertEqual(report['file'], shown(path))
+        self.assertEqual(report['file'], path_arg(path))
         self.assertEqual((report['complete'], report['line_ends'], report['unrecognised']),
                          (True, 'CRLF', []))
         processor = next(s for s in report['sections'] if s['name'] == 'Processor')
@@ -75,7 +75,7 @@ class Csv(ReaderCase):
         self.assertEqual(rows[1][1:], [
             'WORKSTATION01', 'Administrator', 'Windows XP 5.1 (Build 2600) Service Pack 2',
             'Intel(R) Pentium(R) 4 CPU 2.80GHz', '1', '2793', '523760', '511', 'Normal', '3723',
-            '1.1', 'true'])
+            '1.1', 'whole'])
         self.assertEqual(rows[2][1], 'SALES, "2nd"')
 
         drives = csv_rows(run('csv', '--table', 'drives', path_arg(folder)).stdout)
@@ -84,8 +84,9 @@ class Csv(ReaderCase):
                          [['A', 'Removable Disk'], ['C', 'Fixed Disk'], ['D', 'Cd-Rom Drive']])
         addresses = csv_rows(run('csv', '--table', 'addresses', path_arg(folder)).stdout)
         self.assertEqual(addresses[0],
-                         ['file', 'machine_name', 'block', 'host', 'index', 'address'])
-        self.assertEqual(addresses[2][2:], ['Local Machine', 'workstation01', '0', '192.168.1.20'])
+                         ['file', 'machine_name', 'block', 'host', 'index', 'address', 'status'])
+        self.assertEqual(addresses[2][2:],
+                         ['Local Machine', 'workstation01', '0', '192.168.1.20', 'whole'])
 
     def test_an_unknown_table_is_an_error(self):
         result = run('csv', '--table', 'printers', path_arg(self.scratch))
@@ -106,22 +107,30 @@ class BadInput(ReaderCase):
         self.write('fleet/8-zero-late.txt', report[:500] + b'\x00' + report[500:])
         folder = os.path.join(self.scratch, 'fleet')
         result = run('csv', '--table', 'machines', path_arg(folder), path_arg(folder + '-missing'))
-        self.assertEqual(result.returncode, 1)
+        # A named argument that does not exist: the command could not do all its job.
+        self.assertEqual(result.returncode, 2)
         err = result.stderr.decode('utf-8', 'replace')
-        for name, reason in (('2-binary.txt', 'binary'), ('3-empty.txt', 'empty file'),
-                             ('4-letter.txt', 'does not begin as a report does'),
-                             ('7-huge.txt', 'larger than'), ('8-zero-late.txt', 'binary'),
-                             ('fleet-missing', 'no such file or folder')):
+        for name, reason in (('2-binary.txt', 'not a report: binary'),
+                             ('3-empty.txt', 'not a report: empty file'),
+                             ('4-letter.txt', 'not a report: does not begin as a report does'),
+                             ('7-huge.txt', 'not a report: larger than'),
+                             ('8-zero-late.txt', 'not a report: binary'),
+                             ('fleet-missing', 'unreadable: ' + (
+                                 'file not found' if UNDER_WINE else 'no such file or directory'))):
             with self.subTest(name):
                 line = next((text for text in err.splitlines() if name in text), '')
                 self.assertIn(reason, line)
-                self.assertIn('skipped', line)
-        self.assertRegex(err, r'5-cut\.txt: cut short after line \d+: marked incomplete')
-        self.assertIn('6-lf.txt: line ends: LF', err)
+        self.assertRegex(err, r'5-cut\.txt: partial: cut short after line \d+')
+        self.assertIn('6-lf.txt: whole; line ends: LF', err)
         rows = csv_rows(result.stdout)
+        # Every file has its row, read or not.
         self.assertEqual([os.path.basename(r[0].replace('\\', '/')) for r in rows[1:]],
-                         ['1-good.txt', '5-cut.txt', '6-lf.txt'])
-        self.assertEqual([r[-1] for r in rows[1:]], ['true', 'false', 'true'])
+                         ['1-good.txt', '2-binary.txt', '3-empty.txt', '4-letter.txt', '5-cut.txt',
+                          '6-lf.txt', '7-huge.txt', '8-zero-late.txt', 'fleet-missing'])
+        self.assertEqual([r[-1] for r in rows[1:]],
+                         ['whole', 'not a report', 'not a report', 'not a report', 'partial',
+                          'whole', 'not a report', 'not a report', 'unreadable'])
+        rows = [rows[0], rows[1], rows[5], rows[6]]
         # The cut report still has what came before the cut.
         self.assertEqual(rows[2][1], 'WORKSTATION01')
         self.assertEqual(rows[2][9:11], ['', ''])
@@ -133,13 +142,12 @@ class BadInput(ReaderCase):
         odd = self.write('odd.txt', replaced(report, b'\t Quantity : 32 \r\n',
                                              b'\t Quantity : 32 \r\n\t Cache : 1 MB\r\n'))
         self.assertEqual(run('check', path_arg(whole)).returncode, 0)
-        for path, message in ((cut, b'incomplete'),
-                              (odd, b'1 unrecognised line(s), the first at line 16')):
+        for path, line in ((cut, b': partial: cut short after line 94\n'),
+                           (odd, b': partial: a line not understood at line 16\n')):
             with self.subTest(os.path.basename(path)):
                 result = run('check', path_arg(path))
                 self.assertEqual(result.returncode, 1)
-                self.assertIn(b': not whole', result.stdout)
-                self.assertIn(message, result.stderr)
+                self.assertTrue(result.stdout.endswith(line), result.stdout)
 
 
 class Diff(ReaderCase):

@@ -2,17 +2,14 @@
 #ifndef TESSARY_TESTS_READER_GOLDEN_H
 #define TESSARY_TESTS_READER_GOLDEN_H
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/read_file.h"
 
 namespace reader_test {
 
 inline std::string Golden(const std::string& name) {
-  std::ifstream file(std::string(TESSARY_GOLDEN_DIR) + "/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return test_support::ReadFile(std::string(TESSARY_GOLDEN_DIR) + "/" + name);
 }
 
 }  // namespace reader_test

@@ -87,9 +87,10 @@ TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
 void ExpectSameJsonLine(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   std::string line;
-  reader::AppendJsonLine(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict(), line);
-  ASSERT_EQ(line,
-            reader::ToJson(doc, "dir/r \xE9.txt", reader::CodePage(), reader::Verdict()).dump());
+  reader::AppendJsonLine(doc, "dir/r \xC3\xA9.txt", reader::CodePage(), reader::Verdict(), line);
+  ASSERT_EQ(
+      line,
+      reader::ToJson(doc, "dir/r \xC3\xA9.txt", reader::CodePage(), reader::Verdict()).dump());
 }
 
 TEST(ReaderJsonLines, EachLineIsTheLibrarysDumpOfTheObject) {
@@ -241,13 +242,17 @@ TEST(ReaderUnrecognised, LinesNotUnderstoodAreKeptWithTheirNumber) {
                 "\t Quantity : 01 \r\n\t Cache : 512 KB\r\n");
   const reader::Document doc = reader::Parse(bytes);
   EXPECT_EQ(reader::Render(doc), bytes);
-  EXPECT_EQ(doc.unrecognised, 2u);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Verdict());
-  ASSERT_EQ(report["unrecognised"].size(), 2u);
+  // Lines not understood in a row are one run.
+  EXPECT_EQ(doc.unrecognised, 1u);
+  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
+  ASSERT_EQ(report["unrecognised"].size(), 1u);
   EXPECT_EQ(report["unrecognised"][0],
-            (Json{{"line", 17}, {"section", "Processor"}, {"text", "\t Quantity : 01 \r\n"}}));
-  EXPECT_EQ(report["unrecognised"][1]["line"], 18);
+            (Json{{"line", 17},
+                  {"section", "Processor"},
+                  {"text", "\t Quantity : 01 \r\n\t Cache : 512 KB\r\n"}}));
   EXPECT_EQ(report["complete"], true);
+  EXPECT_EQ(report["status"], "partial");
+  EXPECT_EQ(report["reasons"], Json::array({"a line not understood at line 17"}));
 }
 
 TEST(ReaderOpening, OnlyBytesThatBeginAsAReportDoAreReports) {

@@ -10,6 +10,7 @@
 #include "reader/diff.h"
 #include "reader/json.h"
 #include "reader/report.h"
+#include "reader/status.h"
 #include "tests/reader/golden.h"
 
 namespace {
@@ -43,6 +44,9 @@ TEST(ReaderCodePage, TheHighHalfOfEachPageIsOneToOne) {
   for (const std::string& name : reader::CodePage::Names()) {
     reader::CodePage page;
     ASSERT_TRUE(reader::CodePage::ByName(name, &page));
+    if (page.IsUtf8()) {
+      continue;  // no 8-bit page: a byte of 0x80 or more alone is no character
+    }
     std::set<std::string> seen;
     for (int b = 0x80; b <= 0xFF; ++b) {
       EXPECT_TRUE(seen.insert(page.Decode(std::string(1, static_cast<char>(b)))).second)
@@ -70,7 +74,8 @@ TEST(ReaderCsv, FieldsAreQuotedAsRfc4180Asks) {
 std::string Table(reader::Table table, const std::string& bytes, const std::string& file) {
   std::string out;
   reader::CsvHeader(table, out);
-  reader::CsvRows(table, reader::Parse(bytes), file, reader::CodePage(), reader::Verdict(), out);
+  const reader::Document doc = reader::Parse(bytes);
+  reader::CsvRows(table, doc, file, reader::CodePage(), reader::Assess(doc), out);
   return out;
 }
 
@@ -78,29 +83,29 @@ TEST(ReaderCsv, TheWorkstationsTables) {
   const std::string bytes = reader_test::Golden("xp-workstation.txt");
   EXPECT_EQ(Table(reader::Table::Machines, bytes, "pc,1.txt"),
             "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
-            "total_memory_mb,boot_type,uptime_seconds,winsock_version,complete\r\n"
+            "total_memory_mb,boot_type,uptime_seconds,winsock_version,status\r\n"
             "\"pc,1.txt\",WORKSTATION01,Administrator,Windows XP 5.1 (Build 2600) Service Pack 2,"
-            "Intel(R) Pentium(R) 4 CPU 2.80GHz,1,2793,523760,511,Normal,3723,1.1,true\r\n");
+            "Intel(R) Pentium(R) 4 CPU 2.80GHz,1,2793,523760,511,Normal,3723,1.1,whole\r\n");
   EXPECT_EQ(Table(reader::Table::Drives, bytes, "pc.txt"),
             "file,machine_name,letter,type,volume_name,file_system,serial_number,"
             "max_file_name_length,flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,"
-            "quota_gb,quota_mb,errors\r\n"
-            "pc.txt,WORKSTATION01,A,Removable Disk,,,,,,,,,,,,,,\r\n"
+            "quota_gb,quota_mb,errors,status\r\n"
+            "pc.txt,WORKSTATION01,A,Removable Disk,,,,,,,,,,,,,,,whole\r\n"
             "pc.txt,WORKSTATION01,C,Fixed Disk,SYSTEM,NTFS,1C2B-3A4D,255,File Case Is Preserved.; "
             "Supports Case Sensitive Names.; Supports Unicode In Filenames.; Security Is "
             "Preserved And Enforced.; Supports File-Based Compression.,37.26,38154,25.26,25866,"
-            "12.00,12288,12.00,12288,\r\n"
-            "pc.txt,WORKSTATION01,D,Cd-Rom Drive,,,,,,,,,,,,,,\r\n");
+            "12.00,12288,12.00,12288,,whole\r\n"
+            "pc.txt,WORKSTATION01,D,Cd-Rom Drive,,,,,,,,,,,,,,,whole\r\n");
   EXPECT_EQ(Table(reader::Table::Addresses, bytes, "pc.txt"),
-            "file,machine_name,block,host,index,address\r\n"
-            "pc.txt,WORKSTATION01,Local Host,WORKSTATION01,0,127.0.0.1\r\n"
-            "pc.txt,WORKSTATION01,Local Machine,workstation01,0,192.168.1.20\r\n");
+            "file,machine_name,block,host,index,address,status\r\n"
+            "pc.txt,WORKSTATION01,Local Host,WORKSTATION01,0,127.0.0.1,whole\r\n"
+            "pc.txt,WORKSTATION01,Local Machine,workstation01,0,192.168.1.20,whole\r\n");
 }
 
 TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
   std::string bytes = reader_test::Golden("hostile-machine.txt");
   const std::string row = Table(reader::Table::Machines, bytes, "h.txt");
-  EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,true\r\n");
+  EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,whole\r\n");
   bytes = reader_test::Golden("xp-workstation.txt");
   const std::string name = "\t Machine Name : WORKSTATION01 \r\n";
   bytes.replace(bytes.find(name), name.size(), "\t Machine Name : Ca\xEF\x22, \"B\" \r\n");

@@ -524,10 +524,14 @@ const std::string* KeyOf(HKEY key) {
 // Whether a value is stored under the key path.
 bool KeyExists(const std::string& path) {
   const std::string prefix = path + "\\";
+  const auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
   for (const auto& value : machine().registry) {
-    if (value.first.size() > prefix.size() &&
-        !sim::NoCase()(value.first.substr(0, prefix.size()), prefix) &&
-        !sim::NoCase()(prefix, value.first.substr(0, prefix.size()))) {
+    const std::string& name = value.first;
+    if (name.size() > prefix.size() &&
+        std::equal(prefix.begin(), prefix.end(), name.begin(), sameLetter)) {
       return true;
     }
   }

@@ -1,0 +1,381 @@
+"""The files a reports share holds, as a new user finds them: copies of a
+report re-encoded, re-ended or renamed, and files that are no report or that
+cannot be read. One table gives each file's line of `check`, and the exit
+status of each command when the file is named alone; a second table the exit
+statuses a script relies on. Under Wine (TessaryRead.exe) the rows that
+Windows can hold run, a name outside the ANSI code page among them."""
+import contextlib
+import csv
+import io
+import json
+import os
+import pty
+import shutil
+import socket
+import subprocess
+import unittest
+
+import reader
+from reader import UNDER_WINE, ReaderCase, golden, path_arg, replaced
+
+# The workstation's report with a machine name that an 8-bit page and UTF-8
+# spell differently (cp1252 E9 80).
+ORIGINAL = replaced(golden('xp-workstation.txt'), b'Machine Name : WORKSTATION01 ',
+                    b'Machine Name : PC-\xe9\x80 ')
+TEXT = ORIGINAL.decode('cp1252')
+LETTER = 'Dear admin,\r\nthe reports are attached.\r\n'
+# The system's own words for a name that does not exist (Wine's, under Wine).
+NOT_FOUND = 'file not found' if UNDER_WINE else 'no such file or directory'
+NOT_BEGUN = 'not a report: does not begin as a report does (an empty line, then "- System Bios : ")'
+
+# Running as root, the permission row runs the reader as nobody, whom a file
+# of mode 000 keeps out.
+AS_NOBODY = (['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups']
+             if not UNDER_WINE and os.geteuid() == 0 and shutil.which('setpriv') else [])
+
+
+def fifo(path):
+    os.mkfifo(path)
+
+
+def folder(path):
+    os.mkdir(path)
+
+
+def loop(path):
+    os.symlink(os.path.basename(path), path)
+
+
+def link(path):
+    os.symlink('whole.txt', path)
+
+
+def device(path):
+    os.symlink('/dev/null', path)
+
+
+def bound_socket(path):
+    with socket.socket(socket.AF_UNIX) as s:
+        s.bind(path)
+
+
+def locked(path):
+    with open(path, 'wb') as f:
+        f.write(ORIGINAL)
+    os.chmod(path, 0)
+
+
+# name (str, or bytes for a name that is no UTF-8), content (bytes, or what
+# makes the file), the name as output shows it after the folder's, check's
+# text after "NAME: ", the exit status of check, json and csv with the file
+# named alone, that of `diff ORIGINAL FILE`, and whether the row runs under
+# Wine too.
+SHARE = [
+    ('whole.txt', ORIGINAL, None, 'whole', 0, 0, True),
+    ('utf16le-bom.txt', b'\xff\xfe' + TEXT.encode('utf-16-le'), None,
+     'whole; read from UTF-16LE with byte-order mark', 0, 0, True),
+    ('utf16le.txt', TEXT.encode('utf-16-le'), None, 'whole; read from UTF-16LE', 0, 0, False),
+    ('utf16be.txt', TEXT.encode('utf-16-be'), None, 'whole; read from UTF-16BE', 0, 0, False),
+    ('utf8-bom.txt', b'\xef\xbb\xbf' + TEXT.encode('utf-8'), None,
+     'whole; read from UTF-8 with byte-order mark', 0, 0, False),
+    ('utf8.txt', TEXT.encode('utf-8'), None, 'whole; read from UTF-8', 0, 0, True),
+    ('crcrlf.txt', ORIGINAL.replace(b'\r\n', b'\r\r\n'), None, 'whole; line ends: CR CR LF', 0, 0,
+     False),
+    # diff names the line ends among the differences ("Report / line ends").
+    ('lf.txt', ORIGINAL.replace(b'\r\n', b'\n'), None, 'whole; line ends: LF', 0, 1, False),
+    # A character cp1252 lacks: read as '?', so the machine name differs.
+    ('greek.txt', TEXT.replace('PC-\u00e9\u20ac', 'PC-\u03a9').encode('utf-8'), None,
+     'whole; read from UTF-8; lossy', 0, 1, False),
+    ('PC \u00e9 \u20ac.txt', ORIGINAL, None, 'whole', 0, 0, True),
+    ('\u03a9\u03bc\u03ad\u03b3\u03b1 \u5831\u544a.txt', ORIGINAL, None, 'whole', 0, 0, True),
+    (b'bad\xff\xfe name.txt', ORIGINAL, 'bad\\xFF\\xFE name.txt', 'whole', 0, 0, False),
+    ('cut.txt', ORIGINAL[:1234], None, 'partial', 1, 1, False),
+    ('letter.txt', LETTER.encode('cp1252'), None, NOT_BEGUN, 1, 2, True),
+    ('letter-utf16.txt', b'\xff\xfe' + LETTER.encode('utf-16-le'), None,
+     NOT_BEGUN + '; read from UTF-16LE with byte-order mark', 1, 2, False),
+    ('empty.txt', b'', None, 'not a report: empty file', 1, 2, False),
+    ('binary.txt', b'\r\n- System Bios : \r\n\x00\x01', None,
+     'not a report: binary: holds NUL bytes', 1, 2, False),
+    ('fifo.txt', fifo, None, 'unreadable: a FIFO (named pipe)', 2, 2, False),
+    # Named alone, a folder is listed, and holds no *.txt file.
+    ('folder.txt', folder, None, 'unreadable: a folder', 2, 2, False),
+    ('link.txt', link, None, 'whole', 0, 0, False),
+    ('device.txt', device, None, 'unreadable: a device', 2, 2, False),
+    ('socket.txt', bound_socket, None, 'unreadable: a socket', 2, 2, False),
+    ('loop.txt', loop, None, 'unreadable: too many levels of symbolic links', 2, 2, False),
+]
+if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
+    SHARE.append(('locked.txt', locked, None, 'unreadable: permission denied', 2, 2, False))
+if UNDER_WINE:
+    SHARE = [row for row in SHARE if row[-1]]
+    # Wine turns the command line's bytes into wide text by the locale's
+    # character set: UTF-8, as the names on this machine are.
+    if 'UTF-8' not in (os.environ.get('LC_ALL') or os.environ.get('LANG') or '').upper():
+        os.environ['LC_ALL'] = 'C.UTF-8'
+
+
+def run(*args):
+    if AS_NOBODY:
+        return subprocess.run(AS_NOBODY + [reader.READER] + list(args), capture_output=True,
+                              timeout=300)
+    return reader.run(*args)
+
+
+def csv_rows(data):
+    return list(csv.reader(io.StringIO(data.decode('utf-8'), newline='')))
+
+
+def sections(json_text):
+    return json.loads(json_text)['sections']
+
+
+class ShareCase(ReaderCase):
+    """A scratch folder that the reader, run as nobody, may enter."""
+
+    def setUp(self):
+        super().setUp()
+        if AS_NOBODY:
+            os.chmod(self.scratch, 0o755)
+
+
+class Share(ShareCase):
+
+    def setUp(self):
+        super().setUp()
+        self.share = os.path.join(self.scratch, 'share')
+        os.mkdir(self.share)
+        self.files = {}  # the name output shows -> the file's path
+        for name, content, display, *_ in SHARE:
+            path = os.path.join(os.fsencode(self.share), os.fsencode(name))
+            if callable(content):
+                content(os.fsdecode(path))
+            else:
+                with open(path, 'wb') as f:
+                    f.write(content)
+            self.files[display or name] = os.fsdecode(path)
+        self.original = self.write('original.txt', ORIGINAL)
+
+    def output_name(self, name):
+        return path_arg(os.path.join(self.share, name)) if name in self.files else name
+
+    def test_check_gives_each_file_its_line_and_json_and_csv_a_row(self):
+        expected = {self.output_name(display or name): text
+                    for name, _, display, text, *_ in SHARE}
+        result = run('check', path_arg(self.share))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr, b'')
+        lines = result.stdout.decode('utf-8').split('\n')
+        self.assertEqual(lines[-1], '')
+        found = dict(line.split(': ', 1) for line in lines[:-1])
+        self.assertEqual(sorted(found), sorted(expected))
+        for name, text in expected.items():
+            with self.subTest(name):
+                if text == 'partial':  # its reasons are the structural check's
+                    self.assertTrue(found[name].startswith('partial: '), found[name])
+                else:
+                    self.assertEqual(found[name], text)
+
+        # Every re-encoded or renamed whole copy reads to the original's facts.
+        facts = sections(run('json', path_arg(self.original)).stdout)
+        result = run('json', path_arg(self.share))
+        self.assertEqual(result.returncode, 1)
+        objects = {o['file']: o for o in map(json.loads, result.stdout.splitlines())}
+        self.assertEqual(sorted(objects), sorted(expected))
+        for name, text in expected.items():
+            with self.subTest(name):
+                if text.startswith('whole') and 'lossy' not in text:
+                    self.assertEqual(objects[name]['sections'], facts)
+                elif text.startswith(('not a report', 'unreadable')):
+                    self.assertEqual(objects[name]['status'], text.split(':')[0])
+
+        result = run('csv', '--table', 'machines', path_arg(self.share))
+        self.assertEqual(result.returncode, 1)
+        rows = {row[0]: row for row in csv_rows(result.stdout)[1:]}
+        self.assertEqual(sorted(rows), sorted(expected))
+        for name, text in expected.items():
+            if text.startswith('whole') and 'lossy' not in text:
+                self.assertEqual(rows[name][1], 'PC-\u00e9\u20ac', name)
+
+    def test_each_file_named_alone(self):
+        for name, _, display, text, alone, diff, _ in SHARE:
+            path = path_arg(self.files[display or name])
+            with self.subTest(display or name):
+                for command in (['check'],) if UNDER_WINE else (['check'], ['json'],
+                                                                ['csv', '--table', 'drives']):
+                    result = run(*command, path)
+                    self.assertEqual(result.returncode, alone, (command, result.stderr))
+                result = run('diff', path_arg(self.original), path)
+                self.assertEqual(result.returncode, diff, result.stderr)
+                if diff == 1 and text == 'partial':
+                    self.assertRegex(result.stdout.decode('utf-8'),
+                                     r'(?m)^.*cut\.txt: partial: .*$')
+
+
+class Console(ShareCase):
+
+    @unittest.skipUnless(UNDER_WINE, 'a Windows console: Wine makes one of a terminal')
+    def test_a_console_shows_names_outside_the_ansi_code_page(self):
+        name = '\u03a9\u03bc\u03ad\u03b3\u03b1 \u5831\u544a'
+        whole = path_arg(self.write(name + '.txt', ORIGINAL))
+        missing = path_arg(os.path.join(self.scratch, name + '-missing.txt'))
+        reader.wine.start_server()
+        master, slave = pty.openpty()
+        process = subprocess.Popen([reader.wine.WINE_RUN, reader.READER, 'check', whole, missing],
+                                   stdin=subprocess.DEVNULL, stdout=slave, stderr=slave,
+                                   env=reader.wine.env())
+        os.close(slave)
+        shown = b''
+        with contextlib.suppress(OSError):  # the end of the terminal's output
+            while chunk := os.read(master, 4096):
+                shown += chunk
+        os.close(master)
+        self.assertEqual(process.wait(timeout=300), 2)
+        # Both names on standard output, the missing one on standard error
+        # too, each whole (the console wraps its lines at 80 columns, after
+        # the names).
+        self.assertEqual(shown.count(name.encode('utf-8')), 3, shown)
+        self.assertIn(b'.txt: whole', shown)
+
+
+class CodePage(ShareCase):
+
+    def test_a_page_given_is_obeyed_and_none_recognises_copies(self):
+        utf8 = path_arg(self.write('utf8.txt', TEXT.encode('utf-8')))
+        marked = path_arg(self.write('marked.txt', b'\xef\xbb\xbf' + TEXT.encode('utf-8')))
+        utf16 = path_arg(self.write('utf16.txt', b'\xff\xfe' + TEXT.encode('utf-16-le')))
+        original = path_arg(self.write('original.txt', ORIGINAL))
+        rows = [
+            # the page asked for, the file, check's text, the machine name in JSON
+            ([], utf8, 'whole; read from UTF-8', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'utf-8'], utf8, 'whole', 'PC-\u00e9\u20ac'),
+            (['--code-page', 'UTF8'], marked, 'whole; read from UTF-8 with byte-order mark',
+             'PC-\u00e9\u20ac'),
+            (['--code-page', 'cp1252'], utf8, 'whole', 'PC-\u00c3\u00a9\u00e2\u201a\u00ac'),
+            (['--code-page', 'utf-8'], original, 'whole', 'PC-\ufffd\ufffd'),
+            (['--code-page', 'cp1252'], utf16, 'not a report: binary: holds NUL bytes', None),
+        ]
+        for page, path, text, name in rows:
+            with self.subTest(page=page, file=os.path.basename(path)):
+                result = run('check', *page, path)
+                self.assertEqual(result.stdout.decode('utf-8'), path + ': ' + text + '\n')
+                if name is not None:
+                    report = json.loads(run('json', *page, path).stdout)
+                    network = next(s for s in report['sections']
+                                   if s['name'] == 'Windows Network')
+                    self.assertEqual(network['facts']['Machine Name'], name)
+
+
+class ExitStatus(ShareCase):
+    """The exit statuses of the README's table, for json, csv and check."""
+
+    COMMANDS = (['check'], ['json'], ['csv', '--table', 'machines'])
+
+    def setUp(self):
+        super().setUp()
+        self.report = self.write('fleet/pc001.txt', ORIGINAL)
+        for i in range(2, 41):
+            self.write('fleet/pc%03d.txt' % i, ORIGINAL)
+        self.write('empty/readme.md', b'')
+        self.write('shut/pc.txt', ORIGINAL)
+        os.chmod(os.path.join(self.scratch, 'shut'), 0)
+        self.write('logs/a.log', ORIGINAL)
+        self.junk = self.write('mixed/pc2.txt', b'<html>not a report</html>\r\n')
+        for i in (1, 3, 4):
+            self.write('mixed/pc%d.txt' % i, ORIGINAL)
+
+    def folder(self, name):
+        return path_arg(os.path.join(self.scratch, name))
+
+    def test_the_statuses_and_their_messages(self):
+        missing = os.path.join(self.scratch, 'missing')
+        rows = [
+            # arguments, exit status, a text the messages hold
+            ([self.folder('fleet')], 0, ''),
+            ([self.folder('mixed')], 1, 'pc2.txt: ' + NOT_BEGUN),
+            ([self.folder('logs'), path_arg(self.report)], 1, 'a folder without a *.txt file'),
+            ([path_arg(missing)], 2, path_arg(missing) + ': unreadable: ' + NOT_FOUND),
+            ([path_arg(missing), self.folder('fleet')], 2, NOT_FOUND),
+            ([self.folder('empty')], 2, 'no file to read'),
+            ([self.folder('logs')], 2, 'a folder without a *.txt file'),
+            (['--frobnicate', self.folder('fleet')], 2, '--frobnicate'),
+        ]
+        if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
+            rows.append(([self.folder('shut'), self.folder('fleet')], 2,
+                         path_arg(os.path.join(self.scratch, 'shut')) +
+                         ': cannot be listed: permission denied'))
+        if UNDER_WINE:  # a few of them
+            rows = [rows[1], rows[3], rows[5]]
+        for args, status, message in rows:
+            for command in self.COMMANDS:
+                with self.subTest(command=command[0], args=args):
+                    result = run(*command, *args)
+                    self.assertEqual(result.returncode, status, result.stderr)
+                    # check names each file on standard output, the others on standard error
+                    said = (result.stdout if command[0] == 'check' else b'') + result.stderr
+                    self.assertIn(message, said.decode('utf-8'))
+
+    def test_check_lists_every_file_and_a_missing_one_too(self):
+        missing = os.path.join(self.scratch, 'pc999.txt')
+        result = run('check', self.folder('mixed'), path_arg(missing))
+        self.assertEqual(result.returncode, 2)
+        lines = result.stdout.decode('utf-8').splitlines()
+        self.assertEqual(lines, [
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc1.txt')) + ': whole',
+            path_arg(self.junk) + ': ' + NOT_BEGUN,
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc3.txt')) + ': whole',
+            path_arg(os.path.join(self.scratch, 'mixed', 'pc4.txt')) + ': whole',
+            path_arg(missing) + ': unreadable: ' + NOT_FOUND,
+        ])
+
+    def test_diff(self):
+        a = path_arg(self.report)
+        later = replaced(ORIGINAL, b'\t Quantity : 1 \r\n', b'\t Quantity : 2 \r\n')
+        b = path_arg(self.write('later.txt', later))
+        cut = path_arg(self.write('cut.txt', ORIGINAL[:-40]))
+        rows = [
+            ((a, a), 0, b''),
+            ((a, b), 1, b'~ Processor / Quantity: 1 -> 2\n'),
+            ((a, path_arg(self.junk)), 2, b''),
+            ((a, self.folder('fleet')), 2, b''),
+            ((a, self.folder('missing.txt')), 2, b''),
+        ]
+        for args, status, out in rows:
+            with self.subTest(args):
+                result = run('diff', *args)
+                self.assertEqual((result.returncode, result.stdout.replace(b'\r\n', b'\n')),
+                                 (status, out), result.stderr)
+        result = run('diff', a, cut)
+        self.assertEqual(result.returncode, 1)
+        self.assertRegex(result.stdout.decode('utf-8').splitlines()[0], r'cut\.txt: partial: ')
+
+    @unittest.skipIf(UNDER_WINE or not os.path.exists('/dev/full'), 'a Linux device')
+    def test_a_full_disk_is_status_2_with_a_message(self):
+        differs = path_arg(self.write('q.txt', replaced(ORIGINAL, b'\t Quantity : 1 ',
+                                                        b'\t Quantity : 4 ')))
+        for args in [command + [self.folder('fleet')] for command in self.COMMANDS] + [
+                ['diff', path_arg(self.report), differs], ['--help']]:
+            with self.subTest(args[0]), open('/dev/full', 'wb') as full:
+                result = subprocess.run(AS_NOBODY + [reader.READER] + args, stdout=full,
+                                        stderr=subprocess.PIPE, timeout=300)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(b'No space left on device', result.stderr)
+
+    @unittest.skipIf(UNDER_WINE, 'a Linux pipe')
+    def test_a_closed_pipe_ends_quietly(self):
+        for i in range(41, 400):
+            shutil.copy(self.report, os.path.join(self.scratch, 'fleet', 'pc%03d.txt' % i))
+        # Output of more than a pipe holds, so that the reader writes on after
+        # its reader has gone.
+        for command in (['json'], ['csv', '--table', 'drives']):
+            with self.subTest(command[0]):
+                process = subprocess.Popen([reader.READER] + command + [self.folder('fleet')],
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                with contextlib.closing(process.stdout):
+                    self.assertTrue(process.stdout.readline())
+                err = process.stderr.read()
+                process.stderr.close()
+                self.assertEqual((process.wait(timeout=300), err), (2, b''))
+
+
+if __name__ == '__main__':
+    unittest.main()
