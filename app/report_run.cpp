@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "platform/memory.h"
 #include "platform/report_file.h"
 #include "platform/win32.h"
 #include "report/writer.h"
@@ -104,9 +105,13 @@ int SaveReport(const ReportPath& path) {
   // then written in one go when it is closed, not a line at a time.
   std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
+  ForgetMemoryShortage();
   for (const ReportGroup& group : kReportGroups) {
     group.write();
   }
+  // A block of memory that could not be had left a line cut or a text
+  // empty: the report is not whole either.
+  const bool whole = !MemoryRanOut();
 
   // A write that failed on the way (a full disk, a device that refuses data)
   // leaves the stream in error, and the buffered bytes can still fail when
@@ -117,7 +122,7 @@ int SaveReport(const ReportPath& path) {
   // it its name, and says whether all of that worked.
   const bool flushed = std::fflush(ReportFile) == 0;
   const bool written = flushed && std::ferror(ReportFile) == 0;
-  const bool saved = CloseReportFile(ReportFile, written);
+  const bool saved = CloseReportFile(ReportFile, written && whole);
   ReportFile = nullptr;
   if (saved) {
     std::printf("Information successfully saved as : \n \"%s\"\n", path.shown);

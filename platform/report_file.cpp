@@ -210,7 +210,7 @@ bool CloseReportFile(std::FILE* file, bool whole) {
 
 }  // namespace tessary
 
-#else  // the simulated build and every other host: the name is the path
+#else  // the simulated build: the name is the path, on the simulated disk
 
 namespace tessary {
 
@@ -223,7 +223,7 @@ bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path) {
 }
 
 std::FILE* OpenReportFile(const ReportPath& path) {
-  return std::fopen(path.ansi, "wb");
+  return win32::OpenSimulatedFile(path.ansi);
 }
 
 bool CloseReportFile(std::FILE* file, bool whole) {

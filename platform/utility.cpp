@@ -1,25 +1,33 @@
-// The utility library on Windows.
+// The utility library: registry values, names, the system directory and the
+// text of small numbers, over the Win32 calls.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/buffer_text.h"
+#include "platform/memory.h"
 #include "platform/win32.h"
 
 namespace win32 {
+#ifdef TESSARY_SIMULATED
+namespace project {
+#endif
 
 namespace {
 
 // Separator between the strings of a REG_MULTI_SZ value in its text.
 const char kMultiStringSeparator[] = ", ";
 
+// No value is read that claims more bytes than this (the registry holds no
+// such value; a size near 4 GB would wrap the block's size).
+constexpr DWORD kLargestValue = 0x1000000;  // 16 MB
+
 // A registry value as read: its type and its data, followed by two zero
 // bytes so that an unterminated text still ends.
 struct Value {
   DWORD type = REG_NONE;
-  char* data = nullptr;  // malloc'd; released by the holder
+  char* data = nullptr;  // released by the holder
   DWORD size = 0;        // the data's bytes, without the two zero bytes
-  ~Value() { std::free(data); }
+  ~Value() { tessary::ReleaseBlock(data); }
 };
 
 // Reads a value whole. Retries while another writer makes the value grow
@@ -33,8 +41,12 @@ bool ReadValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, Value* value) {
   DWORD size = 0;
   LONG status = RegQueryValueExA(key, valueName, nullptr, &value->type, nullptr, &size);
   for (int attempt = 0; status == ERROR_SUCCESS && attempt < 4; ++attempt) {
-    std::free(value->data);
-    value->data = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 2, 1));
+    tessary::ReleaseBlock(value->data);
+    value->data = nullptr;
+    if (size > kLargestValue) {
+      break;
+    }
+    value->data = static_cast<char*>(tessary::NewBlock(static_cast<std::size_t>(size) + 2));
     if (value->data == nullptr) {
       break;
     }
@@ -148,8 +160,12 @@ BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD
 // The names below are read no further than their buffers: a call that
 // reports success and fills its buffer to the last byte is cut there.
 
+// Each buffer is emptied before the call, so that a call that reports
+// success without writing gives the empty text, never an earlier answer.
+
 LPCSTR Get_MachineName() {
   static char name[MAX_COMPUTERNAME_LENGTH + 1];
+  std::memset(name, 0, sizeof name);
   DWORD size = sizeof name;
   if (!GetComputerNameA(name, &size)) {
     name[0] = '\0';
@@ -159,6 +175,7 @@ LPCSTR Get_MachineName() {
 
 LPCSTR Get_UserName() {
   static char name[256 + 1];  // UNLEN + 1
+  std::memset(name, 0, sizeof name);
   DWORD size = sizeof name;
   if (!GetUserNameA(name, &size)) {
     name[0] = '\0';
@@ -168,6 +185,7 @@ LPCSTR Get_UserName() {
 
 LPCSTR Get_SystemDirectory() {
   static char path[MAX_PATH + 1];
+  std::memset(path, 0, sizeof path);
   const UINT length = GetSystemDirectoryA(path, sizeof path);
   if (length == 0 || length >= sizeof path) {
     path[0] = '\0';
@@ -181,4 +199,7 @@ LPCSTR IntChar(int value) {
   return text;
 }
 
+#ifdef TESSARY_SIMULATED
+}  // namespace project
+#endif
 }  // namespace win32

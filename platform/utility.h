@@ -1,8 +1,11 @@
 // The utility library: registry values, the machine's and the user's names,
 // the system directory and the text of small numbers.
 //
-// On Windows it is platform/utility.cpp; in the simulated build the simulated
-// machine answers for it. Returned texts are zero-terminated, never null, and
+// It is platform/utility.cpp, over the Win32 registry, name and directory
+// calls. In the simulated build the simulated machine's entry points answer
+// under these names (tests/sim): with scripted texts, or through this
+// library, which is then reached as win32::project and reads the simulated
+// machine's registry, names and directory. Returned texts are zero-terminated, never null, and
 // stay valid until the next call of the same function at least; the caller
 // never releases them.
 #ifndef TESSARY_PLATFORM_UTILITY_H
@@ -30,6 +33,18 @@ LPCSTR Get_SystemDirectory();
 
 // Decimal text of a value from 0 to 255.
 LPCSTR IntChar(int value);
+
+#ifdef TESSARY_SIMULATED
+namespace project {
+BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR buffer,
+                             LPDWORD length);
+BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD value);
+LPCSTR Get_MachineName();
+LPCSTR Get_UserName();
+LPCSTR Get_SystemDirectory();
+LPCSTR IntChar(int value);
+}  // namespace project
+#endif
 
 }  // namespace win32
 

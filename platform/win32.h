@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace win32 {
 
@@ -56,6 +57,10 @@ using LPSTR = char*;
 using LPCSTR = const char*;
 using LPDWORD = DWORD*;
 using HKEY = struct HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+using LPBYTE = BYTE*;
+using HLOCAL = void*;
 using u_char = unsigned char;
 using u_short = std::uint16_t;
 using u_long = std::uint32_t;
@@ -162,6 +167,25 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToC
                          PULARGE_INTEGER totalNumberOfBytes,
                          PULARGE_INTEGER totalNumberOfFreeBytes);
 UINT SetErrorMode(UINT mode);
+// Every block of memory the program takes: LPTR asks for a fixed block
+// filled with zeros. Null when memory has run out.
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
+HLOCAL LocalFree(HLOCAL block);
+BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+BOOL IsDBCSLeadByte(BYTE character);
+
+// ADVAPI32, read by the utility library alone.
+LONG RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD options, REGSAM access, PHKEY key);
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                      LPDWORD size);
+LONG RegCloseKey(HKEY key);
+BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
+
+// Not Win32: the simulated machine's disk. Opens the file at path as
+// fopen(path, "wb") does; its writes and its close fail where the machine
+// says.
+std::FILE* OpenSimulatedFile(const char* path);
 
 // USER32
 int GetSystemMetrics(int index);
@@ -228,6 +252,29 @@ char* inet_ntoa(in_addr address);
 
 #define SOCKET_ERROR (-1)
 
+#define LMEM_FIXED 0x0000
+#define LMEM_ZEROINIT 0x0040
+#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+
+#define MAX_PATH 260
+#define MAX_COMPUTERNAME_LENGTH 15
+
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_MORE_DATA 234L
+#define KEY_QUERY_VALUE 0x0001
+
+#define REG_NONE 0
+#define REG_SZ 1
+#define REG_EXPAND_SZ 2
+#define REG_BINARY 3
+#define REG_DWORD 4
+#define REG_DWORD_BIG_ENDIAN 5
+#define REG_LINK 6
+#define REG_MULTI_SZ 7
+#define REG_QWORD 11
+
 #endif  // TESSARY_REAL_WINDOWS
 
 // Every platform name the program uses. On Windows they are the global names
@@ -241,7 +288,8 @@ char* inet_ntoa(in_addr address);
   X(LPWSADATA) X(hostent) X(in_addr)                                                     \
   X(GetVersion) X(GetVersionExA) X(GetSystemInfo) X(GlobalMemoryStatus)                  \
   X(GetEnvironmentVariableA) X(GetTickCount) X(GetDriveTypeA) X(GetVolumeInformationA)   \
-  X(GetDiskFreeSpaceExA) X(SetErrorMode) X(GetSystemMetrics)                             \
+  X(GetDiskFreeSpaceExA) X(SetErrorMode) X(GetSystemMetrics) X(HLOCAL) X(LocalAlloc)     \
+  X(LocalFree)                                                                           \
   X(WSAStartup) X(WSACleanup) X(gethostbyname) X(gethostname) X(inet_ntoa)
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/buffer_text.h"
+#include "platform/memory.h"
 #include "platform/win32.h"
 
 namespace tessary {
@@ -29,7 +30,123 @@ bool IsBlank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Puts the bytes of one conversion (or of the literal text) at out + at,
+// as far as they fit before the terminator's place.
+void Put(char* out, std::size_t capacity, std::size_t at, const char* bytes, std::size_t count) {
+  if (at + 1 < capacity) {
+    const std::size_t room = capacity - 1 - at;
+    std::memcpy(out + at, bytes, count < room ? count : room);
+  }
+}
+
+// Formats one conversion of the form %[flags][width][.precision]c, which
+// spec holds, with the next argument. Returns its length; writes what fits.
+std::size_t Convert(char* out, std::size_t capacity, std::size_t at, const char* spec,
+                    char conversion, std::va_list* args) {
+  char* to = at < capacity ? out + at : nullptr;
+  const std::size_t room = at < capacity ? capacity - at : 0;
+  int length = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  // The branches differ in the type each argument is read as.
+  // NOLINTBEGIN(bugprone-branch-clone)
+  switch (conversion) {
+    case 'd':
+    case 'i':
+    case 'c':
+      length = std::snprintf(to, room, spec, va_arg(*args, int));
+      break;
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+      length = std::snprintf(to, room, spec, va_arg(*args, unsigned));
+      break;
+    case 'f':
+      length = std::snprintf(to, room, spec, va_arg(*args, double));
+      break;
+    case 's': {
+      const char* text = va_arg(*args, const char*);
+      length = std::snprintf(to, room, spec, text != nullptr ? text : "(null)");
+      // A value is data inside one line: a CR or LF it holds would end the
+      // line early, and the rest of the value would stand as lines of their
+      // own. Each is written as a blank.
+      if (length > 0 && to != nullptr) {
+        const std::size_t written =
+            static_cast<std::size_t>(length) < room ? static_cast<std::size_t>(length) : room - 1;
+        for (std::size_t i = 0; i < written; ++i) {
+          if (to[i] == '\r' || to[i] == '\n') {
+            to[i] = ' ';
+          }
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  // NOLINTEND(bugprone-branch-clone)
+#pragma GCC diagnostic pop
+  return length > 0 ? static_cast<std::size_t>(length) : 0;
+}
+
 }  // namespace
+
+std::size_t FormatLine(char* out, std::size_t capacity, const char* format, std::va_list args) {
+  std::va_list rest;
+  va_copy(rest, args);
+  std::size_t at = 0;
+  const char* p = format;
+  while (*p != '\0') {
+    if (*p != '%') {
+      const char* literal = p;
+      while (*p != '\0' && *p != '%') {
+        ++p;
+      }
+      Put(out, capacity, at, literal, static_cast<std::size_t>(p - literal));
+      at += static_cast<std::size_t>(p - literal);
+      continue;
+    }
+    if (p[1] == '%') {
+      Put(out, capacity, at, "%", 1);
+      ++at;
+      p += 2;
+      continue;
+    }
+    // The conversion's flags, width and precision, as digits.
+    const char* start = p++;
+    while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr) {
+      ++p;
+    }
+    while (*p >= '0' && *p <= '9') {
+      ++p;
+    }
+    if (*p == '.') {
+      ++p;
+      while (*p >= '0' && *p <= '9') {
+        ++p;
+      }
+    }
+    const std::size_t specLength = static_cast<std::size_t>(p - start) + 1;
+    if (*p == '\0' || std::strchr("dicuxXofs", *p) == nullptr || specLength >= 16) {
+      // Not a conversion this formatter knows: the rest is written as it is.
+      const std::size_t count = std::strlen(start);
+      Put(out, capacity, at, start, count);
+      at += count;
+      break;
+    }
+    char spec[16];
+    std::memcpy(spec, start, specLength);
+    spec[specLength] = '\0';
+    at += Convert(out, capacity, at, spec, *p, &rest);
+    ++p;
+  }
+  va_end(rest);
+  if (capacity > 0) {
+    out[at < capacity ? at : capacity - 1] = '\0';
+  }
+  return at;
+}
 
 int WriteReport(const char* text) {
   // Copied into the stream's buffer as it is: no second formatting pass.
@@ -42,19 +159,20 @@ void WriteLine(char* line, std::size_t capacity, const char* format, ...) {
   va_start(args, format);
   std::va_list again;
   va_copy(again, args);
-  const int length = std::vsnprintf(line, capacity, format, args);
+  const std::size_t length = FormatLine(line, capacity, format, args);
   va_end(args);
-  if (length >= 0 && static_cast<std::size_t>(length) < capacity) {
+  if (length < capacity) {
     WriteReport(line);
-  } else if (length >= 0) {
-    const std::size_t size = static_cast<std::size_t>(length) + 1;
-    char* whole = static_cast<char*>(std::malloc(size));
+  } else {
+    char* whole = static_cast<char*>(NewBlock(length + 1));
     if (whole != nullptr) {
-      std::vsnprintf(whole, size, format, again);
+      FormatLine(whole, length + 1, format, again);
       WriteReport(whole);
-      std::free(whole);
+      ReleaseBlock(whole);
     } else {
-      WriteReport(line);  // out of memory: the part that fitted
+      // Out of memory: the part that fitted. The run knows that memory ran
+      // out and does not call the report saved.
+      WriteReport(line);
     }
   }
   va_end(again);
@@ -70,7 +188,7 @@ void WriteVerdict(const char* label, int value, const char* whenZero, const char
 }
 
 char* NewTextBlock(std::size_t size) {
-  return static_cast<char*>(std::calloc(size, 1));
+  return static_cast<char*>(NewBlock(size));
 }
 
 char* LTrimCopy(const char* text) {
@@ -96,8 +214,9 @@ char* GetEnvVar(const char* name) {
     return EmptyText();
   }
   const DWORD length = GetEnvironmentVariableA(name, block, kEnvBlockSize);
-  if (length >= kEnvBlockSize) {
-    // Did not fit: no part of the value is kept.
+  if (length == 0 || length >= kEnvBlockSize) {
+    // Not set, or did not fit: no part of the value is kept, whatever the
+    // call left in the block on its way to failing.
     std::memset(block, 0, kEnvBlockSize);
   }
   // A length that says the value fitted does not prove that it ends inside

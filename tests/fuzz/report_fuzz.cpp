@@ -25,17 +25,29 @@
 //    sections in their order, each with the lines it always has (no false
 //    alarm on a genuine report, however odd the machine's answers);
 //  - the console shows the success message with the path, or the error
-//    message when the file is a device on which every write fails.
+//    message when something failed (below).
 //
-// Texts are data: the report writes them unchanged, CR and LF bytes
-// included. Such a text can put a line break, or a copy of a heading, into
-// the report, so the line properties above cannot hold for the report of a
-// machine whose texts carry CR or LF. They are checked on a twin machine
-// instead: the same machine with every CR and LF byte of its texts replaced
-// by two bytes that occur in no text and in no literal. The twin's report
-// must pass every check, and the first report must be the twin's with those
-// two bytes turned back into CR and LF. That shows that the texts' bytes
-// never change the report's structure.
+// The machine also answers as real systems do and a well-behaved machine
+// never does: registry values of every type and of raw bytes (binary data,
+// multi-strings, numbers of the wrong size, texts without a terminator, a
+// value that grows between two queries, a double-byte character across the
+// 1,023-byte cut of the caller's buffer), read by the project's own utility
+// library (platform/utility.cpp) through the simulated registry; names and
+// the system directory that fail or fill their fixed buffers to the last
+// byte; GetEnvironmentVariableA giving 0 after it wrote; texts that hold CR
+// and LF; a disk that refuses bytes after N of them, or fails the close
+// alone; memory that runs out at the Nth allocation. sim::AnswerCount counts
+// each; the counts are printed when the process ends ("answer NAME COUNT"),
+// and scripts/fuzz adds them up.
+//
+// The console must show the error message exactly when something failed
+// (an allocation, a write the disk took in part or not at all, the close),
+// and the success message otherwise. A report called saved must pass every
+// line check above, whatever CR and LF its texts hold; and where its texts
+// hold any, it must be byte for byte the report of its twin, the same
+// machine with each CR and LF of its texts turned into a blank: a value's
+// CR and LF are written as blanks, and no value can add, end or forge a
+// line.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -136,7 +148,8 @@ class Fills {
  public:
   explicit Fills(FuzzedDataProvider& in) : bytes_(in.ConsumeBytes<std::uint8_t>(kFillBytes)) {}
 
-  // The byte places: one for each of these calls, then four for each drive.
+  // The byte places: one for each of these calls, then four for each drive,
+  // then one for each of the utility library's fixed buffers.
   enum Place : std::size_t {
     kVersion,
     kSystemInfo,
@@ -144,9 +157,10 @@ class Fills {
     kEnvironment,  // four: one for each variable
     kStartup = kEnvironment + 4,
     kHostName,
-    kDrives,  // four for each drive: its name, file system, numbers and space
+    kDrives,                    // four for each drive: its name, file system, numbers and space
+    kNames = kDrives + 4 * 26,  // three: computer name, user name, system directory
   };
-  static_assert(kDrives + 4 * 26 <= kFillBytes, "every call has its byte");
+  static_assert(kNames + 3 <= kFillBytes, "every call has its byte");
 
   sim::Fill At(std::size_t place) const {
     const std::uint8_t choice = place < bytes_.size() ? bytes_[place] : 0;
@@ -160,16 +174,46 @@ class Fills {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A registry value stored as raw bytes of any type, mostly of the types a
+// text or a number is stored as.
+sim::RegistryValue RawValue(FuzzedDataProvider& in) {
+  const sim::DWORD type = in.PickValueInArray<sim::DWORD>(
+      {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_BINARY, REG_DWORD, REG_QWORD, REG_NONE,
+       REG_DWORD_BIG_ENDIAN, REG_LINK, 0xFFFFFFFFu});
+  std::string bytes;
+  switch (in.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+      // A double-byte character whose lead byte is the last byte the
+      // caller's buffer holds before its terminator.
+      bytes = std::string(1022, 'd') + "\x82\xA0" + Text(in, 64);
+      break;
+    case 1:
+      // A number of a size near 4 bytes.
+      bytes = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 9));
+      break;
+    default:
+      bytes = Text(in, 1100);
+      break;
+  }
+  sim::RegistryValue value = sim::RegistryValue::Raw(type, bytes);
+  value.growths = in.ConsumeIntegralInRange(0, 5);
+  return value;
+}
+
 void SetRegistryText(FuzzedDataProvider& in, sim::Machine& m, const std::string& name) {
-  switch (in.ConsumeIntegralInRange(0, 2)) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
       m.registry[name] = sim::RegistryValue::String(Text(in, 1100));
+      m.registry[name].growths = in.ConsumeIntegralInRange(0, 5);
       break;
     case 1:
       m.registry.erase(name);  // the value is missing
       break;
-    default:
+    case 2:
       m.registry[name] = sim::RegistryValue::Dword(in.ConsumeIntegral<std::uint32_t>());
+      break;
+    default:
+      m.registry[name] = RawValue(in);
       break;
   }
 }
@@ -227,15 +271,18 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
     SetRegistryText(in, m, std::string(kCentralProcessor) + name);
   }
   const std::string speed = std::string(kCentralProcessor) + "~MHz";
-  switch (in.ConsumeIntegralInRange(0, 2)) {
+  switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0:
       m.registry[speed] = sim::RegistryValue::Dword(Number<std::uint32_t>(in));
       break;
     case 1:
       m.registry.erase(speed);
       break;
-    default:
+    case 2:
       m.registry[speed] = sim::RegistryValue::String(Text(in, 64));
+      break;
+    default:
+      m.registry[speed] = RawValue(in);
       break;
   }
   for (const char* name :
@@ -244,10 +291,22 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   }
   m.registryShrinksLengthCell = in.ConsumeBool();
 
-  m.machineName = Text(in, 600);
-  m.userName = Text(in, 600);
-  m.systemDirectory = Text(in, 1100);
+  // Mostly the project's utility library over the simulated registry and
+  // names, otherwise the scripted one, whose texts have any length.
+  m.utility =
+      in.ConsumeIntegral<std::uint8_t>() % 4 == 0 ? sim::Utility::Scripted : sim::Utility::Project;
+  m.codePage = in.ConsumeBool() ? 932 : 1252;
+  // Names of a length near their buffers' sizes, or of any length.
+  m.machineName = in.ConsumeBool() ? Text(in, 20) : Text(in, 600);
+  m.userName = in.ConsumeBool() ? Text(in, 260) : Text(in, 600);
+  m.systemDirectory = in.ConsumeBool() ? Text(in, 264) : Text(in, 1100);
   m.intCharWidth = in.ConsumeIntegralInRange(0, 40);
+  m.machineNameFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
+  m.userNameFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
+  m.systemDirectoryFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
+  m.machineNameFill = fills.At(Fills::kNames);
+  m.userNameFill = fills.At(Fills::kNames + 1);
+  m.systemDirectoryFill = fills.At(Fills::kNames + 2);
 
   m.environment.clear();
   const char* const variables[][2] = {
@@ -257,6 +316,9 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
       const char* name = variables[v][in.ConsumeBool() ? 1 : 0];
       m.environment[name] = Text(in, 300);
       m.environmentFill[name] = fills.At(Fills::kEnvironment + v);
+      if (in.ConsumeIntegral<std::uint8_t>() % 8 == 0) {
+        m.environmentFailsAfterWriting.insert(name);
+      }
     }
   }
 
@@ -311,6 +373,24 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
       m.hosts[m.hostName->c_str()] = Host(in);
     }
   }
+
+  // The disk and the memory, now and then failing.
+  if (in.ConsumeIntegral<std::uint8_t>() % 4 == 0) {
+    m.diskTakes = in.ConsumeIntegralInRange<std::size_t>(0, 12000);
+  }
+  m.closeFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
+  if (in.ConsumeIntegral<std::uint8_t>() % 4 == 0) {
+    m.allocationFailsAt = in.ConsumeIntegralInRange<std::size_t>(1, 40);
+    m.memoryStaysOut = in.ConsumeBool();
+  }
+}
+
+// Whether a registry value reaches the report as text (a number's bytes
+// reach it as a number).
+bool IsText(const sim::RegistryValue& value) {
+  return value.kind == sim::RegistryValue::Kind::String ||
+         (value.kind == sim::RegistryValue::Kind::Raw &&
+          (value.type == REG_SZ || value.type == REG_EXPAND_SZ || value.type == REG_MULTI_SZ));
 }
 
 // Calls fn with every text of the machine (not the address bytes, which are
@@ -318,7 +398,9 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
 void ForEachText(sim::Machine& m, const std::function<void(std::string&)>& fn) {
   fn(m.servicePack);
   for (auto& value : m.registry) {
-    fn(value.second.text);
+    if (IsText(value.second)) {
+      fn(value.second.text);
+    }
   }
   fn(m.machineName);
   fn(m.userName);
@@ -393,7 +475,7 @@ bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// The line properties, for a report whose texts carry no CR and no LF.
+// The line properties of a report.
 void CheckLines(const std::string& report) {
   const std::vector<std::string> lines = Lines(report);
   Check(!lines.empty() && lines[0].empty(), "the first line is empty", report);
@@ -446,37 +528,18 @@ void CheckWhole(const std::string& report) {
         report);
 }
 
-// Two bytes that occur in no text of the machine and in no literal (literals
-// and numbers are printable ASCII, tab, CR and LF), nor 0xFF (a record the
-// call filled with 0xFF puts it in the report), or false.
-bool PickStandIns(sim::Machine& m, char& forCR, char& forLF) {
-  std::array<bool, 256> used = {};
-  ForEachText(m, [&used](std::string& text) {
-    for (const char c : text) {
-      used[static_cast<unsigned char>(c)] = true;
-    }
-  });
-  std::vector<char> free;
-  for (int b = 1; b < 255 && free.size() < 2; ++b) {
-    const bool literal =
-        b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || (b >= 0x20 && b <= 0x7E);
-    if (!literal && !used[static_cast<std::size_t>(b)]) {
-      free.push_back(static_cast<char>(b));
+void Blank(std::string& text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') {
+      c = ' ';
     }
   }
-  if (free.size() < 2) {
-    return false;
-  }
-  forCR = free[0];
-  forLF = free[1];
-  return true;
 }
 
-void Replace(std::string& text, char from, char to) {
-  for (char& c : text) {
-    if (c == from) {
-      c = to;
-    }
+void PrintAnswerCounts() {
+  for (std::size_t a = 0; a < sim::kAnswerCount; ++a) {
+    const auto answer = static_cast<sim::Answer>(a);
+    std::fprintf(stderr, "answer %s %llu\n", sim::AnswerName(answer), sim::AnswerCount(answer));
   }
 }
 
@@ -497,7 +560,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   close(report);
   reportPath = path;
-  std::atexit([] { unlink(reportPath.c_str()); });
+  std::atexit([] {
+    unlink(reportPath.c_str());
+    PrintAnswerCounts();
+  });
   return 0;
 }
 
@@ -505,47 +571,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider in(data, size);
   sim::Reset();
   sim::Machine& m = sim::machine();
-  // A device on which every write fails, now and then.
-  const bool fullDevice = in.ConsumeIntegral<std::uint8_t>() == 0xFD;
+  // A disk on which every write fails, now and then.
+  const bool fullDisk = in.ConsumeIntegral<std::uint8_t>() == 0xFD;
   BuildMachine(in, m);
-  const std::string path = fullDevice ? "/dev/full" : reportPath;
+  if (fullDisk) {
+    m.diskTakes = 0;
+  }
+  const std::string& path = reportPath;
+  const std::string report = RunReport(path);
+  const std::string console = Console();
 
-  if (fullDevice) {
-    ClearConsole();
-    tessary::SaveReport(path.c_str());
-    Check(Console() == "An error occured saving to file : \n \"/dev/full\"\n",
-          "the error message for a device that takes no data", Console());
+  // What failed, as the machine saw it.
+  const sim::Calls& calls = sim::calls();
+  const bool memoryFailed = calls.failedAllocations > 0;
+  const bool failed = memoryFailed || calls.diskRefusals > 0 || calls.failedCloses > 0;
+  Check(console == (failed ? "An error occured saving to file : \n \"" + path + "\"\n"
+                           : "Information successfully saved as : \n \"" + path + "\"\n"),
+        failed ? "a failed save gives the error message" : "the success message", console);
+  if (failed) {
     return 0;
   }
-  const std::string report = RunReport(path);
-  Check(Console() == "Information successfully saved as : \n \"" + path + "\"\n",
-        "the success message", Console());
+  CheckLines(report);
+  CheckWhole(report);
 
   bool breaks = false;
   ForEachText(m, [&breaks](std::string& text) {
     breaks = breaks || text.find_first_of("\r\n") != std::string::npos;
   });
   if (!breaks) {
-    CheckLines(report);
-    CheckWhole(report);
     return 0;
   }
-
-  char forCR;
-  char forLF;
-  if (!PickStandIns(m, forCR, forLF)) {
-    return 0;  // the texts use every byte: the run itself was the test
-  }
-  ForEachText(m, [forCR, forLF](std::string& text) {
-    Replace(text, '\r', forCR);
-    Replace(text, '\n', forLF);
-  });
+  // The twin: line breaks of the texts blanked.
+  ForEachText(m, Blank);
   sim::calls() = sim::Calls();
-  std::string twin = RunReport(path);
-  CheckLines(twin);
-  CheckWhole(twin);
-  Replace(twin, forCR, '\r');
-  Replace(twin, forLF, '\n');
-  Check(twin == report, "texts are data: their CR and LF bytes change no other byte", report);
+  sim::CountAnswers(false);
+  const std::string twin = RunReport(path);
+  sim::CountAnswers(true);
+  Check(twin == report, "a value's CR and LF are blanks: the report is its twin's", report);
   return 0;
 }

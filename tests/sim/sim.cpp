@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -20,6 +22,29 @@ Machine& TheMachine() {
 Calls& TheCalls() {
   static Calls instance;
   return instance;
+}
+
+std::array<unsigned long long, kAnswerCount>& Counts() {
+  static std::array<unsigned long long, kAnswerCount> counts = {};
+  return counts;
+}
+
+bool& Counting() {
+  static bool on = true;
+  return on;
+}
+
+void Count(Answer answer) {
+  if (Counting()) {
+    ++Counts()[static_cast<std::size_t>(answer)];
+  }
+}
+
+// Counts a text answer that holds a line break.
+void NoteText(const std::string& text) {
+  if (text.find_first_of("\r\n") != std::string::npos) {
+    Count(Answer::TextWithLineBreak);
+  }
 }
 
 const char kProcessorKey[] = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
@@ -161,6 +186,60 @@ RegistryValue RegistryValue::Dword(DWORD number) {
   return value;
 }
 
+RegistryValue RegistryValue::Raw(DWORD type, std::string bytes) {
+  RegistryValue value;
+  value.kind = Kind::Raw;
+  value.type = type;
+  value.text = std::move(bytes);
+  return value;
+}
+
+const char* AnswerName(Answer answer) {
+  switch (answer) {
+    case Answer::RegistryBinary:
+      return "registry-binary";
+    case Answer::RegistryMultiString:
+      return "registry-multi-string";
+    case Answer::RegistryNumberSize:
+      return "registry-number-of-wrong-size";
+    case Answer::RegistryGrew:
+      return "registry-value-grew";
+    case Answer::RegistryDoubleByteCut:
+      return "registry-double-byte-at-cut";
+    case Answer::ComputerNameFails:
+      return "computer-name-fails";
+    case Answer::ComputerNameUnterminated:
+      return "computer-name-unterminated";
+    case Answer::UserNameFails:
+      return "user-name-fails";
+    case Answer::UserNameUnterminated:
+      return "user-name-unterminated";
+    case Answer::SystemDirectoryFails:
+      return "system-directory-fails";
+    case Answer::SystemDirectoryUnterminated:
+      return "system-directory-unterminated";
+    case Answer::EnvironmentZeroAfterWriting:
+      return "environment-zero-after-writing";
+    case Answer::TextWithLineBreak:
+      return "text-with-cr-or-lf";
+    case Answer::WriteFailsPartWay:
+      return "write-fails-part-way";
+    case Answer::CloseFails:
+      return "close-fails";
+    case Answer::AllocationFails:
+      return "allocation-fails";
+  }
+  return "?";
+}
+
+unsigned long long AnswerCount(Answer answer) {
+  return Counts()[static_cast<std::size_t>(answer)];
+}
+
+void CountAnswers(bool on) {
+  Counting() = on;
+}
+
 std::string Address(unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b4) {
   const char bytes[4] = {static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3),
                          static_cast<char>(b4)};
@@ -300,6 +379,15 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     return 0;
   }
   const std::string& value = found->second;
+  sim::NoteText(value);
+  if (machine().environmentFailsAfterWriting.count(name) != 0) {
+    if (buffer != nullptr && size > 0) {
+      const std::size_t count = std::min<std::size_t>(value.size() + 1, size);
+      std::memcpy(buffer, value.c_str(), count);
+    }
+    sim::Count(sim::Answer::EnvironmentZeroAfterWriting);
+    return 0;
+  }
   const auto fillFound = machine().environmentFill.find(name);
   const sim::Fill fill =
       fillFound == machine().environmentFill.end() ? sim::Fill::Proper : fillFound->second;
@@ -330,6 +418,285 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
 
 DWORD GetTickCount() {
   return machine().tickCount;
+}
+
+HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+  sim::Calls& c = calls();
+  const sim::Machine& m = machine();
+  ++c.allocations;
+  if (m.allocationFailsAt != 0 && (c.allocations == m.allocationFailsAt ||
+                                   (m.memoryStaysOut && c.allocations > m.allocationFailsAt))) {
+    ++c.failedAllocations;
+    sim::Count(sim::Answer::AllocationFails);
+    return nullptr;
+  }
+  const std::size_t size = bytes == 0 ? 1 : bytes;
+  return (flags & LMEM_ZEROINIT) != 0 ? std::calloc(size, 1) : std::malloc(size);
+}
+
+HLOCAL LocalFree(HLOCAL block) {
+  std::free(block);
+  return nullptr;
+}
+
+namespace {
+
+// A text of a fixed-buffer call (GetComputerNameA, GetUserNameA): false
+// when the call fails. *size is the buffer's size on the way in, and on
+// the way out the text's length plus `terminator` (0 or 1), or the size it
+// needs when it does not fit.
+BOOL PutName(const std::string& text, bool fails, sim::Fill fill, sim::Answer failure,
+             sim::Answer unterminated, LPSTR buffer, LPDWORD size, DWORD terminator) {
+  if (size == nullptr) {
+    return FALSE;
+  }
+  sim::NoteText(text);
+  if (fails) {
+    sim::Count(failure);
+    return FALSE;
+  }
+  if (!sim::PutText(fill, text, buffer, *size)) {
+    *size = static_cast<DWORD>(text.size() + 1);
+    return FALSE;
+  }
+  if (fill == sim::Fill::Unterminated) {
+    sim::Count(unterminated);
+  }
+  const DWORD length = static_cast<DWORD>(std::min<std::size_t>(text.size(), *size - 1));
+  *size = length + terminator;
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
+  const sim::Machine& m = machine();
+  return PutName(m.machineName, m.machineNameFails, m.machineNameFill,
+                 sim::Answer::ComputerNameFails, sim::Answer::ComputerNameUnterminated, buffer,
+                 size, 0);
+}
+
+BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
+  const sim::Machine& m = machine();
+  return PutName(m.userName, m.userNameFails, m.userNameFill, sim::Answer::UserNameFails,
+                 sim::Answer::UserNameUnterminated, buffer, size, 1);
+}
+
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  const sim::Machine& m = machine();
+  const std::string& path = m.systemDirectory;
+  sim::NoteText(path);
+  if (m.systemDirectoryFails) {
+    sim::Count(sim::Answer::SystemDirectoryFails);
+    return 0;
+  }
+  if (!sim::PutText(m.systemDirectoryFill, path, buffer, size)) {
+    return static_cast<UINT>(path.size() + 1);  // the size it needs
+  }
+  if (m.systemDirectoryFill == sim::Fill::Unterminated) {
+    sim::Count(sim::Answer::SystemDirectoryUnterminated);
+  }
+  return static_cast<UINT>(std::min<std::size_t>(path.size(), size == 0 ? 0 : size - 1));
+}
+
+BOOL IsDBCSLeadByte(BYTE character) {
+  switch (machine().codePage) {
+    case 932:
+      return (character >= 0x81 && character <= 0x9F) || (character >= 0xE0 && character <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return character >= 0x81 && character <= 0xFE;
+    default:
+      return FALSE;
+  }
+}
+
+namespace {
+
+// The key path of a handle that RegOpenKeyExA gave, or null.
+const std::string* KeyOf(HKEY key) {
+  const std::size_t index = reinterpret_cast<std::uintptr_t>(key);
+  const auto& keys = calls().keys;
+  return index >= 1 && index <= keys.size() ? &keys[index - 1] : nullptr;
+}
+
+// Whether a value is stored under the key path.
+bool KeyExists(const std::string& path) {
+  const std::string prefix = path + "\\";
+  const auto sameLetter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  for (const auto& value : machine().registry) {
+    const std::string& name = value.first;
+    if (name.size() > prefix.size() &&
+        std::equal(prefix.begin(), prefix.end(), name.begin(), sameLetter)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a text, read from its first byte, has a double-byte character
+// whose lead byte stands at 1022, the last byte before the 1,023 bytes a
+// caller's buffer holds.
+bool DoubleByteAtTheCut(const std::string& bytes) {
+  constexpr std::size_t kCut = win32::kRegistryValueBufferSize - 2;
+  std::size_t i = 0;
+  while (i < kCut && i < bytes.size() && bytes[i] != '\0') {
+    i += IsDBCSLeadByte(static_cast<BYTE>(bytes[i])) ? 2 : 1;
+  }
+  return i == kCut && i + 1 < bytes.size() && bytes[i + 1] != '\0' &&
+         IsDBCSLeadByte(static_cast<BYTE>(bytes[i]));
+}
+
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD, REGSAM, PHKEY key) {
+  if (root != HKEY_LOCAL_MACHINE || subKey == nullptr || key == nullptr || !KeyExists(subKey)) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  auto& keys = calls().keys;
+  keys.emplace_back(subKey);
+  ++calls().keysOpen;
+  *key = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(keys.size()));
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
+                      LPDWORD size) {
+  const std::string* path = KeyOf(key);
+  if (path == nullptr || valueName == nullptr) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  const std::string name = sim::Join(path->c_str(), valueName);
+  const auto found = machine().registry.find(name);
+  if (found == machine().registry.end()) {
+    return ERROR_FILE_NOT_FOUND;
+  }
+  const sim::RegistryValue& value = found->second;
+  // The value's type and bytes as stored now.
+  DWORD valueType = REG_SZ;
+  std::string bytes;
+  switch (value.kind) {
+    case sim::RegistryValue::Kind::String:
+      bytes = value.text + std::string(1, '\0');
+      break;
+    case sim::RegistryValue::Kind::Dword:
+      valueType = REG_DWORD;
+      bytes.assign(reinterpret_cast<const char*>(&value.number), sizeof value.number);
+      break;
+    case sim::RegistryValue::Kind::Raw:
+      valueType = value.type;
+      bytes = value.text;
+      break;
+  }
+  const int query = calls().valueQueries[name]++;
+  const int grown = std::min(query, value.growths);
+  if (grown > 0) {
+    const std::string more(64 * static_cast<std::size_t>(grown), 'g');
+    const bool terminated = value.kind == sim::RegistryValue::Kind::String;
+    bytes.insert(terminated ? bytes.size() - 1 : bytes.size(), more);
+  }
+  if (type != nullptr) {
+    *type = valueType;
+  }
+  if (size == nullptr) {
+    return data == nullptr ? ERROR_SUCCESS : 87L;  // ERROR_INVALID_PARAMETER
+  }
+  const DWORD needed = static_cast<DWORD>(bytes.size());
+  if (data == nullptr) {
+    *size = needed;
+    return ERROR_SUCCESS;
+  }
+  if (*size < needed) {
+    if (query >= 1 && query <= value.growths) {
+      sim::Count(sim::Answer::RegistryGrew);
+    }
+    *size = needed;
+    return ERROR_MORE_DATA;
+  }
+  std::memcpy(data, bytes.data(), bytes.size());
+  *size = needed;
+  sim::NoteText(bytes);
+  if (valueType == REG_BINARY) {
+    sim::Count(sim::Answer::RegistryBinary);
+  } else if (valueType == REG_MULTI_SZ) {
+    sim::Count(sim::Answer::RegistryMultiString);
+  } else if (valueType == REG_DWORD && needed != sizeof(DWORD)) {
+    sim::Count(sim::Answer::RegistryNumberSize);
+  } else if ((valueType == REG_SZ || valueType == REG_EXPAND_SZ) && DoubleByteAtTheCut(bytes)) {
+    sim::Count(sim::Answer::RegistryDoubleByteCut);
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+  if (KeyOf(key) == nullptr) {
+    return 6L;  // ERROR_INVALID_HANDLE
+  }
+  --calls().keysOpen;
+  return ERROR_SUCCESS;
+}
+
+#ifdef __GLIBC__
+namespace {
+
+// The simulated disk under a report file: a real file, which takes bytes
+// until the machine's disk is full, and a close that can fail.
+ssize_t DiskWrite(void* cookie, const char* data, std::size_t size) {
+  sim::Calls& c = calls();
+  std::size_t take = size;
+  if (machine().diskTakes) {
+    const std::size_t room =
+        *machine().diskTakes > c.diskBytes ? *machine().diskTakes - c.diskBytes : 0;
+    if (room < size) {
+      sim::Count(sim::Answer::WriteFailsPartWay);
+      ++c.diskRefusals;
+      take = room;
+    }
+  }
+  std::FILE* file = static_cast<std::FILE*>(cookie);
+  take = std::fwrite(data, 1, take, file);
+  c.diskBytes += take;
+  if (take < size) {
+    errno = ENOSPC;
+  }
+  return static_cast<ssize_t>(take);
+}
+
+int DiskClose(void* cookie) {
+  const int closed = std::fclose(static_cast<std::FILE*>(cookie));
+  if (machine().closeFails) {
+    sim::Count(sim::Answer::CloseFails);
+    ++calls().failedCloses;
+    errno = EIO;
+    return EOF;
+  }
+  return closed;
+}
+
+}  // namespace
+#endif
+
+std::FILE* OpenSimulatedFile(const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
+#ifdef __GLIBC__
+  if (file != nullptr) {
+    // The file's own buffer is not used: every write reaches the disk.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    cookie_io_functions_t disk = {};
+    disk.write = DiskWrite;
+    disk.close = DiskClose;
+    std::FILE* onDisk = fopencookie(file, "wb", disk);
+    if (onDisk == nullptr) {
+      std::fclose(file);
+    }
+    return onDisk;
+  }
+#endif
+  return file;
 }
 
 UINT GetDriveTypeA(LPCSTR root) {
@@ -468,6 +835,9 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
                              LPDWORD length) {
   calls().registryReads.push_back({keyPath, valueName, *length});
   const sim::Machine& m = machine();
+  if (m.utility == sim::Utility::Project) {
+    return project::Get_StringRegistryValue(root, keyPath, valueName, buffer, length);
+  }
   if (root != HKEY_LOCAL_MACHINE) {
     return FALSE;
   }
@@ -476,6 +846,7 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
     return FALSE;
   }
   const std::string& text = found->second.text;
+  sim::NoteText(text);
   if (m.registryShrinksLengthCell) {
     const DWORD needed = static_cast<DWORD>(text.size() + 1);
     if (*length < needed) {
@@ -491,6 +862,9 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
 
 BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD value) {
   const sim::Machine& m = machine();
+  if (m.utility == sim::Utility::Project) {
+    return project::Get_DWORDRegistryValue(root, keyPath, valueName, value);
+  }
   if (root != HKEY_LOCAL_MACHINE) {
     return FALSE;
   }
@@ -503,18 +877,33 @@ BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD
 }
 
 LPCSTR Get_MachineName() {
+  if (machine().utility == sim::Utility::Project) {
+    return project::Get_MachineName();
+  }
+  sim::NoteText(machine().machineName);
   return machine().machineName.c_str();
 }
 
 LPCSTR Get_UserName() {
+  if (machine().utility == sim::Utility::Project) {
+    return project::Get_UserName();
+  }
+  sim::NoteText(machine().userName);
   return machine().userName.c_str();
 }
 
 LPCSTR Get_SystemDirectory() {
+  if (machine().utility == sim::Utility::Project) {
+    return project::Get_SystemDirectory();
+  }
+  sim::NoteText(machine().systemDirectory);
   return machine().systemDirectory.c_str();
 }
 
 LPCSTR IntChar(int value) {
+  if (machine().utility == sim::Utility::Project) {
+    return project::IntChar(value);
+  }
   static char text[32];
   std::snprintf(text, sizeof text, "%*d", machine().intCharWidth, value);
   return text;

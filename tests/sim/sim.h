@@ -14,9 +14,11 @@
 #define TESSARY_TESTS_SIM_SIM_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,13 +58,32 @@ constexpr Fill kFills[] = {Fill::Proper, Fill::Unterminated, Fill::Stale, Fill::
 const char* FillName(Fill fill);
 
 struct RegistryValue {
-  enum class Kind { String, Dword };
+  // String: REG_SZ, its text and a terminator. Dword: REG_DWORD, 4 bytes.
+  // Raw: the type and the bytes exactly as stored (a text without its
+  // terminator, a multi-string, binary data, a number of any size).
+  enum class Kind { String, Dword, Raw };
   Kind kind = Kind::String;
-  std::string text;  // may hold any bytes, zero bytes included
+  std::string text;  // may hold any bytes, zero bytes included; Raw: the data
   DWORD number = 0;
+  DWORD type = 0;  // Raw: the REG_ type
+  // Another writer makes the value grow by 64 bytes just after each of the
+  // first `growths` queries of it (project library only).
+  int growths = 0;
 
   static RegistryValue String(std::string text);
   static RegistryValue Dword(DWORD number);
+  static RegistryValue Raw(DWORD type, std::string bytes);
+};
+
+// Which utility library answers the sections' calls.
+enum class Utility {
+  // The machine's texts as they are set: the registry's String and Dword
+  // values, the names and the directory whole, whatever their length.
+  Scripted,
+  // The project's own library (platform/utility.cpp), which reads the
+  // machine through RegOpenKeyExA, RegQueryValueExA, GetComputerNameA,
+  // GetUserNameA and GetSystemDirectoryA, in their fixed buffers.
+  Project,
 };
 
 struct Volume {
@@ -136,17 +157,33 @@ struct Machine {
   // RegQueryValueExA does, and fails when the cell is too small.
   bool registryShrinksLengthCell = false;
 
+  Utility utility = Utility::Scripted;
+  // The ANSI code page, for IsDBCSLeadByte: 932, 936, 949 and 950 have
+  // lead bytes; every other one none.
+  unsigned codePage = 1252;
+
   // The utility library's texts.
   std::string machineName = "WORKSTATION01";
   std::string userName = "Administrator";
   std::string systemDirectory = "C:\\WINDOWS\\system32";
   int intCharWidth = 0;  // IntChar pads its text with leading blanks to this width
+  // How GetComputerNameA, GetUserNameA and GetSystemDirectoryA answer
+  // (Proper: whole or failing for want of room), and whether they fail.
+  Fill machineNameFill = Fill::Proper;
+  Fill userNameFill = Fill::Proper;
+  Fill systemDirectoryFill = Fill::Proper;
+  bool machineNameFails = false;
+  bool userNameFails = false;
+  bool systemDirectoryFails = false;
 
   // Environment variables (names without regard to letter case).
   std::map<std::string, std::string, NoCase> environment;
   // How GetEnvironmentVariableA answers for a variable that is set (a name
   // not here: Proper).
   std::map<std::string, Fill, NoCase> environmentFill;
+  // Variables whose GetEnvironmentVariableA writes the value into the
+  // buffer and then returns 0, as a failing call may.
+  std::set<std::string, NoCase> environmentFailsAfterWriting;
 
   DWORD tickCount = 3723000;  // 1 hour, 2 minutes, 3 seconds
 
@@ -167,8 +204,26 @@ struct Machine {
   Fill hostNameFill = Fill::Proper;                                    // gethostname's buffer
   std::map<std::string, HostEntry, NoCase> hosts;                      // a name not here fails
 
+  // The disk that takes the report (OpenSimulatedFile): every write fails
+  // once it holds this many bytes; the close alone fails. Both need the
+  // GNU C library (kDiskFailuresSimulated).
+  std::optional<std::size_t> diskTakes;
+  bool closeFails = false;
+
+  // LocalAlloc fails at its Nth call (counted from 1; 0: never), and at
+  // every later one too when memory stays out.
+  std::size_t allocationFailsAt = 0;
+  bool memoryStaysOut = false;
+
   Machine();
 };
+
+// Whether this build's disk can fail a write part-way or the close.
+#ifdef __GLIBC__
+constexpr bool kDiskFailuresSimulated = true;
+#else
+constexpr bool kDiskFailuresSimulated = false;
+#endif
 
 // What the program passed to the machine.
 struct Calls {
@@ -189,6 +244,14 @@ struct Calls {
   int environmentReads = 0;
   std::vector<std::string> environmentNames;  // the names asked for, as spelled
   std::vector<int> metricQueries;             // GetSystemMetrics indexes, in order
+  std::size_t allocations = 0;                // LocalAlloc calls
+  std::size_t failedAllocations = 0;
+  int keysOpen = 0;               // RegOpenKeyExA successes less RegCloseKey calls
+  std::vector<std::string> keys;  // every key opened, by its handle
+  std::map<std::string, int, NoCase> valueQueries;  // RegQueryValueExA calls per value
+  std::size_t diskBytes = 0;                        // bytes the disk took
+  int diskRefusals = 0;                             // writes it took in part or not at all
+  int failedCloses = 0;
 };
 
 Machine& machine();
@@ -196,6 +259,34 @@ Calls& calls();
 
 // The default machine again, and no calls.
 void Reset();
+
+// The answers that real systems give and a well-behaved machine never does,
+// each counted whenever the machine gives it (from the start of the
+// process; Reset keeps the counts), so that a fuzzing run can show that it
+// reached each one.
+enum class Answer {
+  RegistryBinary,         // a REG_BINARY value
+  RegistryMultiString,    // a REG_MULTI_SZ value
+  RegistryNumberSize,     // a REG_DWORD of other than 4 bytes
+  RegistryGrew,           // a value longer than the query before said
+  RegistryDoubleByteCut,  // a text with a double-byte character at bytes 1022-1023
+  ComputerNameFails,      // GetComputerNameA fails
+  ComputerNameUnterminated,
+  UserNameFails,  // GetUserNameA fails
+  UserNameUnterminated,
+  SystemDirectoryFails,  // GetSystemDirectoryA gives 0
+  SystemDirectoryUnterminated,
+  EnvironmentZeroAfterWriting,  // GetEnvironmentVariableA wrote, then gave 0
+  TextWithLineBreak,            // a text that holds CR or LF
+  WriteFailsPartWay,            // the disk refused bytes
+  CloseFails,                   // the close alone failed
+  AllocationFails,              // LocalAlloc gave null
+};
+constexpr std::size_t kAnswerCount = static_cast<std::size_t>(Answer::AllocationFails) + 1;
+const char* AnswerName(Answer answer);
+unsigned long long AnswerCount(Answer answer);
+// Counting stops while off (a run that only checks another's bytes).
+void CountAnswers(bool on);
 
 }  // namespace sim
 

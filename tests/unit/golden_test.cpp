@@ -77,6 +77,16 @@ TEST_P(GoldenReportTest, MatchesTheCheckedInReport) {
   EXPECT_EQ(report, expected);
 }
 
+// The project's own utility library, reading the same machine through the
+// registry, name and directory calls, writes the same bytes.
+TEST_P(GoldenReportTest, TheProjectsUtilityLibraryWritesTheSameReport) {
+  GetParam().machine();
+  sim::machine().utility = sim::Utility::Project;
+  const std::string report = sim_test::SavedReport();
+  EXPECT_EQ(report, ReadFile(std::string(TESSARY_GOLDEN_DIR) + "/" + GetParam().file));
+  EXPECT_EQ(sim::calls().keysOpen, 0);  // every key it opened, it closed
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, GoldenReportTest,
                          ::testing::Values(Golden{"xp-workstation.txt", [] {}},
                                            Golden{"hostile-machine.txt", HostileMachine}),

@@ -1,6 +1,7 @@
 // The report run: usage, the report's order, the report file and the outcome
 // on the console.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,73 @@ TEST_F(ReportRunTest, WritesThatFailAreNotReportedAsSuccess) {
   }
   EXPECT_EQ(CaptureConsole([&] { tessary::SaveReport(device); }),
             std::string("An error occured saving to file : \n \"") + device + "\"\n");
+}
+
+// Memory that runs out at any one allocation of the run leaves a line cut or
+// a text empty: the save failed, whichever allocation it was, and whether
+// memory comes back after it or not.
+TEST_F(ReportRunTest, MemoryThatRanOutIsAFailedSave) {
+  const std::string path = ScratchPath("tessary-run-memory.txt");
+  const std::string saved = "Information successfully saved as : \n \"" + path + "\"\n";
+  const std::string failed = "An error occured saving to file : \n \"" + path + "\"\n";
+  const auto run = [&](std::size_t failAt, bool staysOut) {
+    sim::Reset();
+    sim::machine().utility = sim::Utility::Project;  // its registry reads allocate too
+    sim::machine().allocationFailsAt = failAt;
+    sim::machine().memoryStaysOut = staysOut;
+    return CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
+  };
+  EXPECT_EQ(run(0, false), saved);
+  const std::size_t allocations = sim::calls().allocations;
+  ASSERT_GE(allocations, 18u);  // 9 registry values, the OS name, 4 numbers, 4 variables
+  for (std::size_t n = 1; n <= allocations; ++n) {
+    for (const bool staysOut : {false, true}) {
+      EXPECT_EQ(run(n, staysOut), failed) << "allocation " << n << (staysOut ? " on" : "");
+    }
+  }
+  // Past the run's last allocation, nothing failed.
+  EXPECT_EQ(run(allocations + 1, true), saved);
+  // The next run starts afresh.
+  EXPECT_EQ(run(0, false), saved);
+  std::remove(path.c_str());
+}
+
+// A disk that refuses bytes part-way, or whose close alone fails: the error
+// message, and what the disk took is the report's beginning.
+TEST_F(ReportRunTest, ADiskThatFailsIsAFailedSave) {
+  if (!sim::kDiskFailuresSimulated) {
+    GTEST_SKIP() << "the simulated disk needs the GNU C library";
+  }
+  const std::string path = ScratchPath("tessary-run-disk.txt");
+  const std::string saved = "Information successfully saved as : \n \"" + path + "\"\n";
+  const std::string failed = "An error occured saving to file : \n \"" + path + "\"\n";
+  CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
+  const std::string whole = ReadFile(path);
+  ASSERT_GT(whole.size(), 2000u);
+  struct Case {
+    std::optional<std::size_t> takes;
+    bool closeFails;
+    const std::string& console;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {0, false, failed, 0},
+      {1, false, failed, 1},
+      {2000, false, failed, 2000},
+      {whole.size() - 1, false, failed, whole.size() - 1},
+      {whole.size(), false, saved, whole.size()},
+      {std::nullopt, true, failed, whole.size()},
+      {100, true, failed, 100},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    sim::machine().diskTakes = c.takes;
+    sim::machine().closeFails = c.closeFails;
+    EXPECT_EQ(CaptureConsole([&] { tessary::SaveReport(path.c_str()); }), c.console)
+        << c.takes.value_or(0) << " " << c.closeFails;
+    EXPECT_EQ(ReadFile(path), whole.substr(0, c.kept)) << c.takes.value_or(0);
+  }
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The report writer and its text helpers, and the rules every section writes
 // by: a line longer than its buffer is written whole, and the verdict lines.
+#include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "app/report_run.h"
+#include "platform/memory.h"
 #include "report/writer.h"
 #include "sections/sections.h"
 #include "tests/unit/sim_test.h"
@@ -57,6 +59,104 @@ TEST_F(ReportWriterTest, WriteLineNeverOverrunsItsBuffer) {
     EXPECT_EQ(std::string(memory, 8), std::string(8, '#'));
     EXPECT_EQ(std::string(memory + 8 + c.capacity, 16 - c.capacity),
               std::string(16 - c.capacity, '#'));
+  }
+}
+
+std::string Formatted(std::size_t capacity, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// FormatLine into a buffer of capacity bytes (guarded behind), as a text of
+// its own; the length it returns after a '|'.
+std::string Formatted(std::size_t capacity, const char* format, ...) {
+  char buffer[64 + 8];
+  std::memset(buffer, '#', sizeof buffer);
+  std::va_list args;
+  va_start(args, format);
+  const std::size_t length = tessary::FormatLine(buffer, capacity, format, args);
+  va_end(args);
+  EXPECT_EQ(std::string(buffer + capacity, 8), std::string(8, '#')) << format;
+  return std::string(buffer) + "|" + std::to_string(length);
+}
+
+// The conversions the sections use, and their flags, as printf formats them.
+TEST_F(ReportWriterTest, FormatLineFormatsAsPrintf) {
+  // Read at run time: the compiler does not see a null argument.
+  const char* volatile nothing = nullptr;
+  struct Case {
+    std::string formatted;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {Formatted(64, "\t %d Days, %d Hours \r\n", -12, 2147483647),
+       "\t -12 Days, 2147483647 Hours \r\n|31"},
+      {Formatted(64, "%c%c-%c", '1', 'A', '0'), "1A-0|4"},
+      {Formatted(64, "[%5d|%-4s|%08X|%.2f|%u]", 42, "ab", 0x1C2Bu, 0.5, 7u),
+       "[   42|ab  |00001C2B|0.50|7]|28"},
+      {Formatted(64, "100%% %s", "sure"), "100% sure|9"},
+      {Formatted(64, "%s.", nothing), "(null).|7"},
+      {Formatted(64, "%s", ""), "|0"},
+      // Cut to the buffer, the whole length told.
+      {Formatted(8, "abc %s xyz", "12345"), "abc 123|13"},
+      {Formatted(1, "%d", 123), "|3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.formatted, c.expected);
+  }
+}
+
+// A value's CR and LF are written as blanks, wherever the value stands and
+// whatever the line's length; the literal's own line ends stay.
+TEST_F(ReportWriterTest, AValuesLineBreaksAreWrittenAsBlanks) {
+  const std::string longValue = std::string(300, 'p') + "\r\n" + std::string(10, 'q');
+  struct Case {
+    std::size_t capacity;
+    std::function<void(char* line, std::size_t capacity)> write;
+    std::string written;
+  };
+  const Case cases[] = {
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "\t Temporary: %s\r\n",
+                            "C:\\TEMP\r\n- Mouse Metrics : \r\n");
+       },
+       "\t Temporary: C:\\TEMP  - Mouse Metrics :   \r\n"},
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "\t Path: %s \r\n", "\rC:\\A;\nC:\\B\n");
+       },
+       "\t Path:  C:\\A; C:\\B  \r\n"},
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "%s\r\n", "\r\n\r\n");
+       },
+       "    \r\n"},
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "\r\n-Local Host %s Info :\r\n", "a\nb");
+       },
+       "\r\n-Local Host a b Info :\r\n"},
+      // Two values on one line.
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "%s-%d-%s\r\n", "\n1", 2, "3\r");
+       },
+       " 1-2-3 \r\n"},
+      // Longer than the line buffer: formatted again in a block of its own.
+      {64,
+       [&](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "\t Path: %s \r\n", longValue.c_str());
+       },
+       "\t Path: " + std::string(300, 'p') + "  " + std::string(10, 'q') + " \r\n"},
+      // A percent sign or a tab in a value stays as it is.
+      {1024,
+       [](char* line, std::size_t capacity) {
+         tessary::WriteLine(line, capacity, "\t %s\r\n", "100%\tx");
+       },
+       "\t 100%\tx\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string line(c.capacity, '\0');
+    EXPECT_EQ(CaptureReport([&] { c.write(&line[0], c.capacity); }), c.written);
   }
 }
 
@@ -212,6 +312,49 @@ TEST_F(ReportWriterTest, GetEnvVarReadsNoFurtherThanItsBlock) {
     sim::machine().environmentFill["ONE"] = c.fill;
     EXPECT_EQ(std::string(tessary::GetEnvVar("ONE")), c.value) << sim::FillName(c.fill);
   }
+}
+
+// A call that writes the value and then fails (returns 0) gave no value: the
+// bytes it left are not taken for one.
+TEST_F(ReportWriterTest, GetEnvVarTakesNothingFromAFailedCall) {
+  sim::machine().environment["TEMP"] = "C:\\TEMP";
+  sim::machine().environmentFailsAfterWriting.insert("TEMP");
+  EXPECT_STREQ(tessary::GetEnvVar("TEMP"), "");
+  EXPECT_EQ(sim::AnswerCount(sim::Answer::EnvironmentZeroAfterWriting) > 0, true);
+}
+
+// Without memory, each helper hands out what it can (an empty text, the part
+// of a line that fitted its buffer) and the run is told that memory ran out.
+TEST_F(ReportWriterTest, WhatEachHelperDoesWithoutMemory) {
+  char line[8];
+  struct Case {
+    const char* helper;
+    std::function<std::string()> call;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"LTrimCopy", [] { return std::string(tessary::LTrimCopy(" 12")); }, ""},
+      {"GetEnvVar", [] { return std::string(tessary::GetEnvVar("windir")); }, ""},
+      {"NewTextBlock",
+       [] { return std::string(tessary::NewTextBlock(4) == nullptr ? "null" : "block"); }, "null"},
+      {"WriteLine",
+       [&] {
+         return CaptureReport(
+             [&] { tessary::WriteLine(line, sizeof line, "%s\r\n", "a value too long"); });
+       },
+       "a value"},
+  };
+  for (const Case& c : cases) {
+    sim::Reset();
+    tessary::ForgetMemoryShortage();
+    // With memory, nothing is remembered.
+    c.call();
+    EXPECT_FALSE(tessary::MemoryRanOut()) << c.helper;
+    sim::machine().allocationFailsAt = sim::calls().allocations + 1;
+    EXPECT_EQ(c.call(), c.result) << c.helper;
+    EXPECT_TRUE(tessary::MemoryRanOut()) << c.helper;
+  }
+  tessary::ForgetMemoryShortage();
 }
 
 }  // namespace
