@@ -230,16 +230,24 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
     bool anyFlag = false;
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
-      if (item.tmpl == kBlank || item.tmpl == kRest) {  // the rest is no part of the report
+      if (item.tmpl == kBlank) {
         continue;
       }
-      if (item.tmpl == kUnrecognised) {
+      if (item.tmpl == kUnrecognised || item.tmpl == kRest || item.tmpl >= templates.size()) {
+        // Lines not understood, or what follows the report: their text, the
+        // first of it where there is much.
         std::string_view raw = doc.Raw(item);
         while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
           raw.remove_suffix(1);
         }
-        out.lines.push_back(
-            {"Line " + std::to_string(item.line) + ", not understood", page.Decode(raw), true});
+        constexpr std::size_t kShown = 400;
+        std::string text = page.Decode(raw.substr(0, kShown));
+        if (raw.size() > kShown) {
+          text += " \u2026 (" + std::to_string(raw.size()) + " bytes)";
+        }
+        out.lines.push_back({"Line " + std::to_string(item.line) +
+                                 (item.tmpl == kRest ? ", after the report" : ", not understood"),
+                             std::move(text), true});
         continue;
       }
       const Template& t = templates[item.tmpl];

@@ -218,6 +218,38 @@ TEST(PageFacts, TheDetailKeepsEverySectionAndLineAsTheReportGivesThem) {
   EXPECT_EQ(m.detail[7].lines[0].label + "=" + m.detail[7].lines[0].value, "Address #0=127.0.0.1");
 }
 
+TEST(PageFacts, WhatFollowsTheReportAndLongRunsOfJunkShowInPart) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string junk(5000, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* label;
+    std::size_t longest;
+  };
+  const Case cases[] = {
+      {"two reports in one file", xp + xp, ", after the report", xp.size()},
+      {"a long line not understood",
+       Replaced(xp, "- Boot Type : \r\n", "- Boot Type : \r\n" + junk + "\r\n"), ", not understood",
+       420},
+  };
+  for (const Case& c : cases) {
+    const reader::MachineView m = View(c.bytes);
+    EXPECT_EQ(m.name, "WORKSTATION01") << c.name;
+    std::size_t found = 0;
+    for (const auto& section : m.detail) {
+      for (const auto& line : section.lines) {
+        if (line.label.find(c.label) != std::string::npos) {
+          ++found;
+          EXPECT_TRUE(line.missing) << c.name;
+          EXPECT_LE(line.value.size(), c.longest) << c.name;
+        }
+      }
+    }
+    EXPECT_EQ(found, 1u) << c.name;
+  }
+}
+
 TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   const reader::FactList old = reader::FactsOf(View(xp));
