@@ -163,12 +163,9 @@ Space FreeSpace(const DriveView& drive, long long* tenths) {
 }
 
 const DriveView* MachineView::SystemDrive() const {
-  for (const DriveView& drive : drives) {
-    if (drive.letter == systemLetter) {
-      return &drive;
-    }
-  }
-  return nullptr;
+  const auto drive = std::find_if(drives.begin(), drives.end(),
+                                  [&](const DriveView& d) { return d.letter == systemLetter; });
+  return drive == drives.end() ? nullptr : &*drive;
 }
 
 std::string ShownFileName(std::string_view bytes) {
@@ -418,13 +415,13 @@ std::string MatchKey(const MachineView& machine) {
 }
 
 void Tally::Add(const std::string& key) {
-  for (auto& entry : counts) {
-    if (entry.first == key) {
-      ++entry.second;
-      return;
-    }
+  const auto entry = std::find_if(counts.begin(), counts.end(),
+                                  [&](const auto& counted) { return counted.first == key; });
+  if (entry != counts.end()) {
+    ++entry->second;
+  } else {
+    counts.emplace_back(key, 1);
   }
-  counts.emplace_back(key, 1);
 }
 
 void Tally::Sort() {

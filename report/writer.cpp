@@ -85,7 +85,7 @@ std::size_t Convert(char* out, std::size_t capacity, std::size_t at, const char*
     default:
       break;
   }
-  // NOLINTEND(bugprone-branch-clone)
+    // NOLINTEND(bugprone-branch-clone)
 #pragma GCC diagnostic pop
   return length > 0 ? static_cast<std::size_t>(length) : 0;
 }

@@ -233,6 +233,9 @@ check('a fleet larger than a page of rows', async (browser, dir) => {
   assert.deepEqual((await rowNames(page)).slice(0, 2), ['PC204-E', 'PC203-D']);
   // Filtering too, and it starts from the first row again.
   await page.type('#machine-filter', '-j');
+  // Each key is its own input event; the last one may be handled after type() returns.
+  await page.waitForFunction(
+    () => document.querySelector('#machine-count').textContent === '20 of 205 machines');
   assert.equal((await rowNames(page)).length, 20);
   assert.equal(await shown(), '20 of 205 machines');
   assert.equal((await rowNames(page))[0], 'PC199-J');
