@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "platform/report_path.h"
 
 namespace {
@@ -80,8 +81,8 @@ HANDLE CreateTemporary(const wchar_t* name, wchar_t** temporary) {
   constexpr std::size_t kStemLength = sizeof kStem / sizeof kStem[0] - 1;
   constexpr std::size_t kDigits = 8;
   wchar_t* candidate = static_cast<wchar_t*>(
-      std::malloc((folder + kStemLength + kDigits + sizeof kExtension / sizeof kExtension[0]) *
-                  sizeof(wchar_t)));
+      NewBlock((folder + kStemLength + kDigits + sizeof kExtension / sizeof kExtension[0]) *
+               sizeof(wchar_t)));
   if (candidate == nullptr) {
     return INVALID_HANDLE_VALUE;
   }
@@ -105,7 +106,7 @@ HANDLE CreateTemporary(const wchar_t* name, wchar_t** temporary) {
       break;
     }
   }
-  std::free(candidate);
+  ReleaseBlock(candidate);
   return INVALID_HANDLE_VALUE;
 }
 
@@ -138,7 +139,7 @@ bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path) {
       break;
   }
   const std::size_t size = SpellForConsole(arguments[1], conversion, nullptr, 0);
-  char* shown = static_cast<char*>(std::malloc(size));
+  char* shown = static_cast<char*>(NewBlock(size));
   if (shown != nullptr) {
     SpellForConsole(arguments[1], conversion, shown, size);
   }
@@ -172,7 +173,7 @@ std::FILE* OpenReportFile(const ReportPath& path) {
           return file;
         }
         DeleteFileW(target.temporary);
-        std::free(target.temporary);
+        ReleaseBlock(target.temporary);
         target.temporary = nullptr;
       }
     }
@@ -196,7 +197,7 @@ bool CloseReportFile(std::FILE* file, bool whole) {
     if (!saved) {
       DeleteFileW(target.temporary);
     }
-    std::free(target.temporary);
+    ReleaseBlock(target.temporary);
     target.temporary = nullptr;
   } else if (!saved && target.disk) {
     // Written under its own name: no part of a report may stay there.
