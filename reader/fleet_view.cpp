@@ -165,12 +165,10 @@ Space FreeSpace(const DriveView& drive, long long* tenths) {
 }
 
 const DriveView* MachineView::SystemDrive() const {
-  for (const DriveView& drive : drives) {
-    if (drive.letter == systemLetter) {
-      return &drive;
-    }
-  }
-  return nullptr;
+  const auto found = std::find_if(drives.begin(), drives.end(), [this](const DriveView& drive) {
+    return drive.letter == systemLetter;
+  });
+  return found != drives.end() ? &*found : nullptr;
 }
 
 std::string ShownFileName(std::string_view bytes) {
@@ -412,13 +410,13 @@ std::string MatchKey(const MachineView& machine) {
 }
 
 void Tally::Add(const std::string& key) {
-  for (auto& entry : counts) {
-    if (entry.first == key) {
-      ++entry.second;
-      return;
-    }
+  const auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&key](const auto& entry) { return entry.first == key; });
+  if (found != counts.end()) {
+    ++found->second;
+  } else {
+    counts.emplace_back(key, 1);
   }
-  counts.emplace_back(key, 1);
 }
 
 void Tally::Sort() {
