@@ -42,8 +42,9 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-bool Is(const Template& t, SectionKind section, const char* label) {
-  return t.section == section && std::strcmp(t.label, label) == 0;
+// The line gives the value of that key in that section.
+bool Is(const Template& t, SectionKind section, const char* key) {
+  return t.section == section && t.keys[0] != nullptr && std::strcmp(t.keys[0], key) == 0;
 }
 
 // A line the report shows for a item, for the detail.
@@ -54,6 +55,7 @@ DetailLine LineOf(const Document& doc, const Item& item, const Template& t, cons
   };
   DetailLine line;
   line.label = t.label;
+  line.isVolatile = t.isVolatile;
   switch (t.type) {
     case ValueType::None:
       line.value = t.yes != nullptr ? t.yes : "yes";
@@ -101,15 +103,15 @@ DetailLine LineOf(const Document& doc, const Item& item, const Template& t, cons
 // The free-space figures and failures of a drive's lines.
 void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, const Template& t) {
   if (t.role == Role::Failure) {
-    if (std::strcmp(t.label, "Volume Information Error") == 0) {
+    if (Is(t, SectionKind::Drive, "volume_information_error")) {
       drive.volumeError = true;
     } else {
       drive.spaceError = true;
     }
   } else if (t.type == ValueType::GbMb) {
-    if (std::strcmp(t.label, "Bytes Total") == 0) {
+    if (Is(t, SectionKind::Drive, "bytes_total_gb")) {
       drive.totalGb = ParseHundredths(doc.Text(item.holes[0]));
-    } else if (std::strcmp(t.label, "Bytes Free") == 0) {
+    } else if (Is(t, SectionKind::Drive, "bytes_free_gb")) {
       drive.freeGb = ParseHundredths(doc.Text(item.holes[0]));
     }
   }
@@ -118,28 +120,28 @@ void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, cons
 void NoteFact(MachineView& m, const Document& doc, const Item& item, const Template& t,
               const DetailLine& line) {
   using S = SectionKind;
-  if (Is(t, S::WindowsNetwork, "Machine Name")) {
+  if (Is(t, S::WindowsNetwork, "machine_name")) {
     m.name = line.value;
-  } else if (Is(t, S::WindowsNetwork, "User Name")) {
+  } else if (Is(t, S::WindowsNetwork, "user_name")) {
     m.user = line.value;
-  } else if (Is(t, S::OsVersion, "Name")) {
+  } else if (Is(t, S::OsVersion, "name")) {
     m.hasOs = true;
     m.os = line.missing ? std::string() : line.value;
-  } else if (Is(t, S::Processor, "Processor Name")) {
+  } else if (Is(t, S::Processor, "processor_name")) {
     m.hasProcessorName = !line.missing;
     m.processorName = line.value;
-  } else if (Is(t, S::Processor, "Quantity")) {
+  } else if (Is(t, S::Processor, "quantity")) {
     m.processors = Decimal(doc.Text(item.holes[0]));
-  } else if (Is(t, S::Memory, "Total Physical Memory")) {
+  } else if (Is(t, S::Memory, "total_physical_kb")) {
     m.memoryKb = Decimal(doc.Text(item.holes[0]));
-  } else if (t.section == S::UpTime && t.type == ValueType::UpTime) {
+  } else if (Is(t, S::UpTime, "days")) {
     const long long days = Decimal(doc.Text(item.holes[0]));
     const long long hours = Decimal(doc.Text(item.holes[1]));
     const long long minutes = Decimal(doc.Text(item.holes[2]));
     const long long seconds = Decimal(doc.Text(item.holes[3]));
     m.hasUpTime = true;
     m.upTimeSeconds = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-  } else if (Is(t, S::Directory, "Windows")) {
+  } else if (Is(t, S::Directory, "windows")) {
     const std::string_view dir = doc.Text(item.holes[0]);
     if (dir.size() >= 2 && dir[1] == ':') {
       const char c = dir[0];
@@ -163,9 +165,10 @@ Space FreeSpace(const DriveView& drive, long long* tenths) {
 }
 
 const DriveView* MachineView::SystemDrive() const {
-  const auto drive = std::find_if(drives.begin(), drives.end(),
-                                  [&](const DriveView& d) { return d.letter == systemLetter; });
-  return drive == drives.end() ? nullptr : &*drive;
+  const auto found = std::find_if(drives.begin(), drives.end(), [this](const DriveView& drive) {
+    return drive.letter == systemLetter;
+  });
+  return found != drives.end() ? &*found : nullptr;
 }
 
 std::string ShownFileName(std::string_view bytes) {
@@ -230,21 +233,13 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
       if (item.tmpl == kBlank) {
         continue;
       }
-      if (item.tmpl == kUnrecognised || item.tmpl == kRest || item.tmpl >= templates.size()) {
-        // Lines not understood, or what follows the report: their text, the
-        // first of it where there is much.
+      if (item.tmpl == kUnrecognised) {
         std::string_view raw = doc.Raw(item);
         while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
           raw.remove_suffix(1);
         }
-        constexpr std::size_t kShown = 400;
-        std::string text = page.Decode(raw.substr(0, kShown));
-        if (raw.size() > kShown) {
-          text += " \u2026 (" + std::to_string(raw.size()) + " bytes)";
-        }
-        out.lines.push_back({"Line " + std::to_string(item.line) +
-                                 (item.tmpl == kRest ? ", after the report" : ", not understood"),
-                             std::move(text), true});
+        out.lines.push_back(
+            {"Line " + std::to_string(item.line) + ", not understood", page.Decode(raw), true});
         continue;
       }
       const Template& t = templates[item.tmpl];
@@ -329,6 +324,9 @@ FactList FactsOf(const MachineView& machine) {
     std::string errors;
     std::map<std::string, int> labels;
     for (const DetailLine& line : section.lines) {
+      if (line.isVolatile) {
+        continue;  // never a change of the machine
+      }
       if (line.label.compare(0, 9, "Address #") == 0) {
         addresses += (addresses.empty() ? "" : ", ") + line.value;
       } else if (line.label == "Volume Flag") {
@@ -365,9 +363,6 @@ std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
   }
   std::vector<Change> changes;
   for (const auto& fact : now) {
-    if (IsVolatile(fact.first)) {
-      continue;
-    }
     const auto was = before.find(fact.first);
     if (was == before.end()) {
       changes.push_back({Change::Kind::Added, fact.first, "", fact.second});
@@ -376,7 +371,7 @@ std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
     }
   }
   for (const auto& fact : old) {
-    if (!IsVolatile(fact.first) && after.count(fact.first) == 0) {
+    if (after.count(fact.first) == 0) {
       changes.push_back({Change::Kind::Removed, fact.first, fact.second, ""});
     }
   }
@@ -415,10 +410,10 @@ std::string MatchKey(const MachineView& machine) {
 }
 
 void Tally::Add(const std::string& key) {
-  const auto entry = std::find_if(counts.begin(), counts.end(),
-                                  [&](const auto& counted) { return counted.first == key; });
-  if (entry != counts.end()) {
-    ++entry->second;
+  const auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&key](const auto& entry) { return entry.first == key; });
+  if (found != counts.end()) {
+    ++found->second;
   } else {
     counts.emplace_back(key, 1);
   }
