@@ -11,216 +11,214 @@ using S = SectionKind;
 using R = Role;
 using V = ValueType;
 
+// Row makers: each row of the table below is one line of the report.
+// Keys name the values a line gives, one per hole, with their unit or axis.
+struct Keys {
+  const char* k[5] = {};
+};
+constexpr Keys K(const char* a, const char* b = nullptr, const char* c = nullptr,
+                 const char* d = nullptr, const char* e = nullptr) {
+  return Keys{{a, b, c, d, e}};
+}
+constexpr Template Row(S s, R r, V v, std::uint8_t slot, const char* label, const char* pattern,
+                       Keys keys) {
+  Template t{};
+  t.section = s;
+  t.role = r;
+  t.type = v;
+  t.slot = slot;
+  t.label = label;
+  t.pattern = pattern;
+  for (int i = 0; i < 5; ++i) {
+    t.keys[i] = keys.k[i];
+  }
+  return t;
+}
+// A heading; a drive's type or a host error's step is its value.
+constexpr Template Head(S s, const char* pattern, const char* label = "",
+                        const char* value = nullptr, V v = V::None, Keys keys = {}) {
+  Template t = Row(s, R::Heading, v, 0, label, pattern, keys);
+  t.value = value;
+  return t;
+}
+// A labelled value.
+constexpr Template Fact(S s, std::uint8_t slot, V v, const char* label, const char* pattern,
+                        Keys keys, const char* na = nullptr) {
+  Template t = Row(s, R::Fact, v, slot, label, pattern, keys);
+  t.na = na;
+  return t;
+}
+// A labelled True or False.
+constexpr Template Verdict(S s, std::uint8_t slot, const char* key, const char* label,
+                           const char* pattern, const char* yes = "True",
+                           const char* no = "False") {
+  Template t = Row(s, R::Fact, V::Verdict, slot, label, pattern, K(key));
+  t.yes = yes;
+  t.no = no;
+  return t;
+}
+// A fixed line that stands for one value of its key (a boot mode, Winsock
+// installed).
+constexpr Template Fixed(S s, std::uint8_t slot, const char* key, const char* label,
+                         const char* pattern, const char* yes) {
+  Template t = Row(s, R::Fact, V::None, slot, label, pattern, K(key));
+  t.yes = yes;
+  return t;
+}
+// A list element: a drive's volume flag, a failure line; value is its key.
+constexpr Template Listed(S s, R r, std::uint8_t slot, const char* value, const char* label,
+                          const char* pattern) {
+  Template t = Row(s, r, V::None, slot, label, pattern, {});
+  t.value = value;
+  return t;
+}
+constexpr Template Marker(S s, std::uint8_t slot, const char* label, const char* pattern) {
+  return Row(s, R::Marker, V::None, slot, label, pattern, {});
+}
+constexpr Template Address(S s) {
+  Template t = Row(s, R::Address, V::Text, 2, "Address", "\t\t (# %d) %s", K("index", "addresses"));
+  t.repeats = true;
+  return t;
+}
+// The values change from one run to the next on the same machine.
+constexpr Template Volatile(Template t) {
+  t.isVolatile = true;
+  return t;
+}
+// The system leaves the line out when it has no value worth writing.
+constexpr Template Omissible(Template t) {
+  t.omissible = true;
+  return t;
+}
+// The text hole holds the failure text and nothing else.
+constexpr Template NaOnly(Template t) {
+  t.naOnly = true;
+  return t;
+}
+
 // Every line a report can hold, section by section, in the order the report
 // writes them. A label's verdict texts follow the label; a line the system
 // leaves out (an unknown boot mode, a directory of three characters or fewer)
 // is simply absent.
+// clang-format off
 const std::vector<Template> kTemplates = {
-    {S::SystemBios, R::Heading, V::None, 0, false, "", "- System Bios : ", nullptr, nullptr,
-     nullptr},
-    {S::SystemBios, R::Fact, V::Text, 1, false, "Bios Version", "\t Bios Version : %s ", "N/A",
-     nullptr, nullptr},
-    {S::SystemBios, R::Fact, V::Text, 2, false, "Bios Date", "\t Bios Date : %s ", "N/A", nullptr,
-     nullptr},
-    {S::SystemBios, R::Fact, V::Text, 3, false, "Identifier", "\t Identifier : %s ", "N/A", nullptr,
-     nullptr},
+    Head(S::SystemBios, "- System Bios : "),
+    Fact(S::SystemBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A"),
+    Fact(S::SystemBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A"),
+    Fact(S::SystemBios, 3, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A"),
 
-    {S::VideoBios, R::Heading, V::None, 0, false, "", "- Video Bios : ", nullptr, nullptr, nullptr},
-    {S::VideoBios, R::Fact, V::Text, 1, false, "Bios Version", "\t Bios Version : %s ", "N/A",
-     nullptr, nullptr},
-    {S::VideoBios, R::Fact, V::Text, 2, false, "Bios Date", "\t Bios Date : %s ", "N/A", nullptr,
-     nullptr},
+    Head(S::VideoBios, "- Video Bios : "),
+    Fact(S::VideoBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A"),
+    Fact(S::VideoBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A"),
 
-    {S::OsVersion, R::Heading, V::None, 0, false, "", "- Os Version : ", nullptr, nullptr, nullptr},
-    {S::OsVersion, R::Fact, V::Verdict, 2, false, "(DBCS) User.Exe Version",
-     "\t (DBCS) User.Exe Version : ", nullptr, "True", "False"},
-    {S::OsVersion, R::Fact, V::Verdict, 3, false, "Debugging User.Exe Version",
-     "\t Debugging User.Exe Version : ", nullptr, "True", "False"},
+    Head(S::OsVersion, "- Os Version : "),
+    Verdict(S::OsVersion, 2, "dbcs_user_exe_version", "(DBCS) User.Exe Version", "\t (DBCS) User.Exe Version : "),
+    Verdict(S::OsVersion, 3, "debugging_user_exe_version", "Debugging User.Exe Version", "\t Debugging User.Exe Version : "),
     // The system's name: an empty name line when the system cannot be named.
-    {S::OsVersion, R::Fact, V::Text, 1, false, "Name", "\t %s", "", nullptr, nullptr},
+    Fact(S::OsVersion, 1, V::Text, "Name", "\t %s", K("name"), ""),
 
-    {S::Processor, R::Heading, V::None, 0, false, "", "- Processor : ", nullptr, nullptr, nullptr},
-    {S::Processor, R::Fact, V::Int, 1, false, "Quantity", "\t Quantity : %d ", nullptr, nullptr,
-     nullptr},
-    {S::Processor, R::Fact, V::Text, 2, false, "Processor Type", "\t Processor Type : %s ", "N/A.",
-     nullptr, nullptr},
-    {S::Processor, R::Fact, V::Text, 3, false, "Processor Name", "\t Processor Name : %s ", "N/A.",
-     nullptr, nullptr},
-    {S::Processor, R::Fact, V::Text, 4, false, "Identifier", "\t Identifier : %s ", "N/A.", nullptr,
-     nullptr},
-    {S::Processor, R::Fact, V::Int, 5, false, "Speed", "\t Speed : %dMhz ", nullptr, nullptr,
-     nullptr},
-    {S::Processor, R::Fact, V::Text, 5, false, "Speed", "\t Speed : %s ", "N/A.", nullptr, nullptr,
-     true},
-    {S::Processor, R::Fact, V::Int, 6, false, "Level", "\t Level : %d ", nullptr, nullptr, nullptr},
-    {S::Processor, R::Fact, V::Int, 7, false, "Granularity", "\t Granularity : %dK ", nullptr,
-     nullptr, nullptr},
-    {S::Processor, R::Fact, V::Int, 8, false, "Revision", "\t Revision : %d ", nullptr, nullptr,
-     nullptr},
-    {S::Processor, R::Fact, V::Verdict, 9, false, "High-End Processor",
-     "\t High-End Processor : ", nullptr, "True", "False"},
+    Head(S::Processor, "- Processor : "),
+    Fact(S::Processor, 1, V::Int, "Quantity", "\t Quantity : %d ", K("quantity")),
+    Fact(S::Processor, 2, V::Text, "Processor Type", "\t Processor Type : %s ", K("processor_type"), "N/A."),
+    Fact(S::Processor, 3, V::Text, "Processor Name", "\t Processor Name : %s ", K("processor_name"), "N/A."),
+    Fact(S::Processor, 4, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A."),
+    Fact(S::Processor, 5, V::Int, "Speed", "\t Speed : %dMhz ", K("speed_mhz")),
+    NaOnly(Fact(S::Processor, 5, V::Text, "Speed", "\t Speed : %s ", K("speed_mhz"), "N/A.")),
+    Fact(S::Processor, 6, V::Int, "Level", "\t Level : %d ", K("level")),
+    Fact(S::Processor, 7, V::Int, "Granularity", "\t Granularity : %dK ", K("granularity_kb")),
+    Fact(S::Processor, 8, V::Int, "Revision", "\t Revision : %d ", K("revision")),
+    Verdict(S::Processor, 9, "high_end_processor", "High-End Processor", "\t High-End Processor : "),
 
-    {S::WindowsNetwork, R::Heading, V::None, 0, false, "", "- Windows Network : ", nullptr, nullptr,
-     nullptr},
-    {S::WindowsNetwork, R::Fact, V::Text, 1, false, "Machine Name", "\t Machine Name : %s ",
-     nullptr, nullptr, nullptr},
-    {S::WindowsNetwork, R::Fact, V::Text, 2, false, "User Name", "\t User Name : %s ", nullptr,
-     nullptr, nullptr},
-    {S::WindowsNetwork, R::Fact, V::Verdict, 3, false, "Security Present",
-     "\t Security Present: ", nullptr, "True", "False"},
+    Head(S::WindowsNetwork, "- Windows Network : "),
+    Fact(S::WindowsNetwork, 1, V::Text, "Machine Name", "\t Machine Name : %s ", K("machine_name")),
+    Fact(S::WindowsNetwork, 2, V::Text, "User Name", "\t User Name : %s ", K("user_name")),
+    Verdict(S::WindowsNetwork, 3, "security_present", "Security Present", "\t Security Present: "),
 
-    {S::Memory, R::Heading, V::None, 0, false, "", "- Memory Information :", nullptr, nullptr,
-     nullptr},
-    {S::Memory, R::Fact, V::KbMb, 1, false, "Total Physical Memory",
-     "\t Total Physical Memory: %d KB / %d MB", nullptr, nullptr, nullptr},
-    {S::Memory, R::Fact, V::KbMb, 2, false, "Used Memory", "\t Used Memory: %d KB / %d MB", nullptr,
-     nullptr, nullptr},
-    {S::Memory, R::Fact, V::KbMb, 3, false, "Free Memory", "\t Free Memory: %d KB / %d MB", nullptr,
-     nullptr, nullptr},
+    Head(S::Memory, "- Memory Information :"),
+    Fact(S::Memory, 1, V::KbMb, "Total Physical Memory", "\t Total Physical Memory: %d KB / %d MB", K("total_physical_kb", "total_physical_mb")),
+    Volatile(Fact(S::Memory, 2, V::KbMb, "Used Memory", "\t Used Memory: %d KB / %d MB", K("used_kb", "used_mb"))),
+    Volatile(Fact(S::Memory, 3, V::KbMb, "Free Memory", "\t Free Memory: %d KB / %d MB", K("free_kb", "free_mb"))),
 
-    {S::Winsock, R::Heading, V::None, 0, false, "", "- Winsock Information : ", nullptr, nullptr,
-     nullptr},
-    {S::Winsock, R::Fact, V::Text, 1, false, "Winsock Version", "\t Winsock Version : %s ", nullptr,
-     nullptr, nullptr},
-    {S::Winsock, R::Fact, V::Text, 2, false, "Winsock HIGH Version",
-     "\t Winsock HIGH Version : %s ", nullptr, nullptr, nullptr},
-    {S::Winsock, R::Fact, V::Text, 3, false, "Winsock Description", "\t Winsock Description : %s ",
-     nullptr, nullptr, nullptr},
-    {S::Winsock, R::Fact, V::Int, 4, false, "Max Sockets", "\t Max Sockets : %d ", nullptr, nullptr,
-     nullptr},
-    {S::Winsock, R::Fact, V::Int, 5, false, "Max UDP Datagram Size",
-     "\t Max UDP Datagram Size : %d ", nullptr, nullptr, nullptr},
-    {S::Winsock, R::Fact, V::None, 6, false, "Winsock Installed",
-     "\t Winsock Installed ( No Errors ) ", nullptr, nullptr, nullptr},
-    {S::Winsock, R::Failure, V::None, 7, false, "Winsock Version Out Of Date Or Error",
-     "\t Winsock Version Out Of Date Or Error", nullptr, nullptr, nullptr},
+    Head(S::Winsock, "- Winsock Information : "),
+    Fact(S::Winsock, 1, V::Text, "Winsock Version", "\t Winsock Version : %s ", K("winsock_version")),
+    Fact(S::Winsock, 2, V::Text, "Winsock HIGH Version", "\t Winsock HIGH Version : %s ", K("winsock_high_version")),
+    Fact(S::Winsock, 3, V::Text, "Winsock Description", "\t Winsock Description : %s ", K("winsock_description")),
+    Fact(S::Winsock, 4, V::Int, "Max Sockets", "\t Max Sockets : %d ", K("max_sockets")),
+    Fact(S::Winsock, 5, V::Int, "Max UDP Datagram Size", "\t Max UDP Datagram Size : %d ", K("max_udp_datagram_size")),
+    Fixed(S::Winsock, 6, "winsock_installed", "Winsock Installed", "\t Winsock Installed ( No Errors ) ", nullptr),
+    Listed(S::Winsock, R::Failure, 7, "winsock_version_out_of_date_or_error", "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
 
-    {S::LocalHost, R::Heading, V::Text, 0, false, "", "-Local Host %s Info :", nullptr, nullptr,
-     nullptr},
-    {S::LocalHost, R::Marker, V::None, 1, false, "Address List", "\t Address List", nullptr,
-     nullptr, nullptr},
-    {S::LocalHost, R::Address, V::Text, 2, true, "Address", "\t\t (# %d) %s", nullptr, nullptr,
-     nullptr},
-    {S::LocalMachine, R::Heading, V::Text, 0, false, "", "-Local Machine %s Info :", nullptr,
-     nullptr, nullptr},
-    {S::LocalMachine, R::Marker, V::None, 1, false, "Address List", "\t Address List", nullptr,
-     nullptr, nullptr},
-    {S::LocalMachine, R::Address, V::Text, 2, true, "Address", "\t\t (# %d) %s", nullptr, nullptr,
-     nullptr},
-    {S::HostError, R::Heading, V::None, 0, false, "WSAStartup() Error.", "- WSAStartup() Error. -",
-     nullptr, nullptr, nullptr},
-    {S::HostError, R::Heading, V::None, 0, false, "GetHostByName() Error 1.",
-     "- GetHostByName() Error 1. -", nullptr, nullptr, nullptr},
-    {S::HostError, R::Heading, V::None, 0, false, "GetHostName() Error.",
-     "- GetHostName() Error. -", nullptr, nullptr, nullptr},
-    {S::HostError, R::Heading, V::None, 0, false, "GetHostByName() Error 2.",
-     "- GetHostByName() Error 2. -", nullptr, nullptr, nullptr},
-    {S::HostError, R::Heading, V::None, 0, false, "WSACleanup() Error.", "- WSACleanup() Error. -",
-     nullptr, nullptr, nullptr},
+    Head(S::LocalHost, "-Local Host %s Info :", "", nullptr, V::Text, K("host")),
+    Marker(S::LocalHost, 1, "Address List", "\t Address List"),
+    Address(S::LocalHost),
+    Head(S::LocalMachine, "-Local Machine %s Info :", "", nullptr, V::Text, K("host")),
+    Marker(S::LocalMachine, 1, "Address List", "\t Address List"),
+    Address(S::LocalMachine),
+    Head(S::HostError, "- WSAStartup() Error. -", "WSAStartup() Error.", "wsastartup_error"),
+    Head(S::HostError, "- GetHostByName() Error 1. -", "GetHostByName() Error 1.", "gethostbyname_error_1"),
+    Head(S::HostError, "- GetHostName() Error. -", "GetHostName() Error.", "gethostname_error"),
+    Head(S::HostError, "- GetHostByName() Error 2. -", "GetHostByName() Error 2.", "gethostbyname_error_2"),
+    Head(S::HostError, "- WSACleanup() Error. -", "WSACleanup() Error.", "wsacleanup_error"),
 
-    {S::BootType, R::Heading, V::None, 0, false, "", "- Boot Type : ", nullptr, nullptr, nullptr},
-    {S::BootType, R::Fact, V::None, 1, false, "Boot Type", "\t Normal", nullptr, "Normal", nullptr},
-    {S::BootType, R::Fact, V::None, 1, false, "Boot Type", "\t Fail-Safe", nullptr, "Fail-Safe",
-     nullptr},
-    {S::BootType, R::Fact, V::None, 1, false, "Boot Type", "\t Fail-Safe With Network", nullptr,
-     "Fail-Safe With Network", nullptr},
+    Head(S::BootType, "- Boot Type : "),
+    Omissible(Fixed(S::BootType, 1, "boot_type", "Boot Type", "\t Normal", "Normal")),
+    Omissible(Fixed(S::BootType, 1, "boot_type", "Boot Type", "\t Fail-Safe", "Fail-Safe")),
+    Omissible(Fixed(S::BootType, 1, "boot_type", "Boot Type", "\t Fail-Safe With Network", "Fail-Safe With Network")),
 
-    {S::Command, R::Heading, V::None, 0, false, "", "- Command :", nullptr, nullptr, nullptr},
-    {S::Command, R::Fact, V::Text, 1, false, "Interpreter", "\t Interpreter: %s ", nullptr, nullptr,
-     nullptr},
-    {S::Command, R::Fact, V::Version, 2, false, "Version", "\t Version: %d.%d ", nullptr, nullptr,
-     nullptr},
+    Head(S::Command, "- Command :"),
+    Omissible(Fact(S::Command, 1, V::Text, "Interpreter", "\t Interpreter: %s ", K("interpreter"))),
+    Omissible(Fact(S::Command, 2, V::Version, "Version", "\t Version: %d.%d ", K("version"))),
 
-    {S::Directory, R::Heading, V::None, 0, false, "", "- Directory :", nullptr, nullptr, nullptr},
-    {S::Directory, R::Fact, V::Text, 1, false, "Windows", "\t Windows: %s ", nullptr, nullptr,
-     nullptr},
-    {S::Directory, R::Fact, V::Text, 2, false, "System", "\t System: %s ", nullptr, nullptr,
-     nullptr},
-    {S::Directory, R::Fact, V::Text, 3, false, "Temporary", "\t Temporary: %s", nullptr, nullptr,
-     nullptr},
-    {S::Directory, R::Fact, V::Text, 4, false, "Path", "\t Path: %s ", nullptr, nullptr, nullptr},
+    Head(S::Directory, "- Directory :"),
+    Omissible(Fact(S::Directory, 1, V::Text, "Windows", "\t Windows: %s ", K("windows"))),
+    Omissible(Fact(S::Directory, 2, V::Text, "System", "\t System: %s ", K("system"))),
+    Omissible(Fact(S::Directory, 3, V::Text, "Temporary", "\t Temporary: %s", K("temporary"))),
+    Omissible(Fact(S::Directory, 4, V::Text, "Path", "\t Path: %s ", K("path"))),
 
-    {S::UpTime, R::Heading, V::None, 0, false, "", "- Windows Up-Time : ", nullptr, nullptr,
-     nullptr},
-    {S::UpTime, R::Fact, V::UpTime, 1, false, "Up-Time",
-     "\t %d Days, %d Hours, %d Minutes, %d Seconds ", nullptr, nullptr, nullptr},
+    Head(S::UpTime, "- Windows Up-Time : "),
+    Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds"))),
 
-    {S::Drive, R::Heading, V::Letter, 0, false, "Unknown Type",
-     "Drive %c:/ (Unknown Type) :", nullptr, nullptr, nullptr},
-    {S::Drive, R::Heading, V::Letter, 0, false, "Removable Disk",
-     "Drive %c:/ (Removable Disk) :", nullptr, nullptr, nullptr},
-    {S::Drive, R::Heading, V::Letter, 0, false, "Fixed Disk", "Drive %c:/ (Fixed Disk) :", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Heading, V::Letter, 0, false, "Remote Network Drive",
-     "Drive %c:/ (Remote Network Drive) :", nullptr, nullptr, nullptr},
-    {S::Drive, R::Heading, V::Letter, 0, false, "Cd-Rom Drive",
-     "Drive %c:/ (Cd-Rom Drive) :", nullptr, nullptr, nullptr},
-    {S::Drive, R::Heading, V::Letter, 0, false, "High Speed RAM Drive",
-     "Drive %c:/ (High Speed RAM Drive) :", nullptr, nullptr, nullptr},
-    {S::Drive, R::Fact, V::Text, 1, false, "Volume Name", "\t Volume Name: %s", nullptr, nullptr,
-     nullptr},
-    {S::Drive, R::Fact, V::Text, 2, false, "File System", "\t File System: %s", nullptr, nullptr,
-     nullptr},
-    {S::Drive, R::Fact, V::Serial, 3, false, "Serial Number", "\t Serial Number : %x-%x ", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Fact, V::Int, 4, false, "Max File Name Length", "\t Max File Name Length: %d",
-     nullptr, nullptr, nullptr},
-    {S::Drive, R::Marker, V::None, 5, false, "Volume Flags", "\t Volume Flags:", nullptr, nullptr,
-     nullptr},
-    {S::Drive, R::Flag, V::None, 6, false, "File Case Is Preserved.",
-     "\t\t File Case Is Preserved.", nullptr, nullptr, nullptr},
-    {S::Drive, R::Flag, V::None, 7, false, "Supports Case Sensitive Names.",
-     "\t\t Supports Case Sensitive Names.", nullptr, nullptr, nullptr},
-    {S::Drive, R::Flag, V::None, 8, false, "Supports Unicode In Filenames.",
-     "\t\t Supports Unicode In Filenames.", nullptr, nullptr, nullptr},
-    {S::Drive, R::Flag, V::None, 9, false, "Security Is Preserved And Enforced.",
-     "\t\t Security Is Preserved And Enforced.", nullptr, nullptr, nullptr},
-    {S::Drive, R::Flag, V::None, 10, false, "Supports File-Based Compression.",
-     "\t\t Supports File-Based Compression.", nullptr, nullptr, nullptr},
-    {S::Drive, R::Flag, V::None, 11, false, "Volume Is Compressed.", "\t\t Volume Is Compressed.",
-     nullptr, nullptr, nullptr},
-    {S::Drive, R::Failure, V::None, 12, false, "Volume Information Error",
-     "Volume Information Error", nullptr, nullptr, nullptr},
-    {S::Drive, R::Fact, V::GbMb, 13, false, "Bytes Total", "\t Bytes Total %f GB / %d MB", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Fact, V::GbMb, 14, false, "Bytes Used", "\t Bytes Used %f GB / %d MB", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Fact, V::GbMb, 15, false, "Bytes Free", "\t Bytes Free %f GB / %d MB", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Fact, V::GbMb, 16, false, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", nullptr,
-     nullptr, nullptr},
-    {S::Drive, R::Failure, V::None, 17, false, "Disk Free Space Error", "Disk Free Space Error",
-     nullptr, nullptr, nullptr},
+    Head(S::Drive, "Drive %c:/ (Unknown Type) :", "Unknown Type", "unknown_type", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Removable Disk) :", "Removable Disk", "removable_disk", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Fixed Disk) :", "Fixed Disk", "fixed_disk", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Remote Network Drive) :", "Remote Network Drive", "remote_network_drive", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Cd-Rom Drive) :", "Cd-Rom Drive", "cd_rom_drive", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (High Speed RAM Drive) :", "High Speed RAM Drive", "high_speed_ram_drive", V::Letter, K("letter")),
+    Fact(S::Drive, 1, V::Text, "Volume Name", "\t Volume Name: %s", K("volume_name")),
+    Fact(S::Drive, 2, V::Text, "File System", "\t File System: %s", K("file_system")),
+    Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")),
+    Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")),
+    Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"),
+    Listed(S::Drive, R::Flag, 6, "file_case_is_preserved", "File Case Is Preserved.", "\t\t File Case Is Preserved."),
+    Listed(S::Drive, R::Flag, 7, "supports_case_sensitive_names", "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
+    Listed(S::Drive, R::Flag, 8, "supports_unicode_in_filenames", "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
+    Listed(S::Drive, R::Flag, 9, "security_is_preserved_and_enforced", "Security Is Preserved And Enforced.", "\t\t Security Is Preserved And Enforced."),
+    Listed(S::Drive, R::Flag, 10, "supports_file_based_compression", "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
+    Listed(S::Drive, R::Flag, 11, "volume_is_compressed", "Volume Is Compressed.", "\t\t Volume Is Compressed."),
+    Listed(S::Drive, R::Failure, 12, "volume_information_error", "Volume Information Error", "Volume Information Error"),
+    Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")),
+    Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))),
+    Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))),
+    Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))),
+    Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error"),
 
-    {S::Display, R::Heading, V::None, 0, false, "", "- Display Information : ", nullptr, nullptr,
-     nullptr},
-    {S::Display, R::Fact, V::Pair, 1, false, "Full Screen Size", "\t Full Screen Size : %d X %d ",
-     nullptr, nullptr, nullptr},
-    {S::Display, R::Fact, V::Pair, 2, false, "Viewable Desktop Size",
-     "\t Viewable Desktop Size : %d X %d ", nullptr, nullptr, nullptr},
-    {S::Display, R::Fact, V::Pair, 3, false, "Minimum Window Size",
-     "\t Minimum Window Size : %d X %d ", nullptr, nullptr, nullptr},
-    {S::Display, R::Fact, V::Pair, 4, false, "Icon Spacing Grid", "\t Icon Spacing Grid : %d X %d ",
-     nullptr, nullptr, nullptr},
+    Head(S::Display, "- Display Information : "),
+    Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y")),
+    Fact(S::Display, 2, V::Pair, "Viewable Desktop Size", "\t Viewable Desktop Size : %d X %d ", K("viewable_desktop_x", "viewable_desktop_y")),
+    Fact(S::Display, 3, V::Pair, "Minimum Window Size", "\t Minimum Window Size : %d X %d ", K("minimum_window_x", "minimum_window_y")),
+    Fact(S::Display, 4, V::Pair, "Icon Spacing Grid", "\t Icon Spacing Grid : %d X %d ", K("icon_spacing_grid_x", "icon_spacing_grid_y")),
 
-    {S::Mouse, R::Heading, V::None, 0, false, "", "- Mouse Information : ", nullptr, nullptr,
-     nullptr},
-    {S::Mouse, R::Fact, V::Verdict, 1, false, "Mouse Present", "\t Mouse Present : ", nullptr,
-     "True ", "False "},
-    {S::Mouse, R::Fact, V::Int, 2, false, "Number Of Mouse Buttons",
-     "\t Number Of Mouse Buttons: %d ", nullptr, nullptr, nullptr},
-    {S::Mouse, R::Fact, V::Verdict, 3, false, "Mouse Buttons Swapped",
-     "\t Mouse Buttons Swapped : ", nullptr, "True ", "False "},
-    {S::Mouse, R::Fact, V::Verdict, 4, false, "Mouse Wheel Present",
-     "\t Mouse Wheel Present : ", nullptr, "True ", "False "},
+    Head(S::Mouse, "- Mouse Information : "),
+    Verdict(S::Mouse, 1, "mouse_present", "Mouse Present", "\t Mouse Present : ", "True ", "False "),
+    Fact(S::Mouse, 2, V::Int, "Number Of Mouse Buttons", "\t Number Of Mouse Buttons: %d ", K("number_of_mouse_buttons")),
+    Verdict(S::Mouse, 3, "mouse_buttons_swapped", "Mouse Buttons Swapped", "\t Mouse Buttons Swapped : ", "True ", "False "),
+    Verdict(S::Mouse, 4, "mouse_wheel_present", "Mouse Wheel Present", "\t Mouse Wheel Present : ", "True ", "False "),
 
-    {S::MouseMetrics, R::Heading, V::None, 0, false, "", "- Mouse Metrics : ", nullptr, nullptr,
-     nullptr},
-    {S::MouseMetrics, R::Fact, V::Pair, 1, false, "Double Click Square",
-     "\t Double Click Square : %d X %d ", nullptr, nullptr, nullptr},
-    {S::MouseMetrics, R::Fact, V::Pair, 2, false, "Begin Drag Square",
-     "\t Begin Drag Square : %d X %d ", nullptr, nullptr, nullptr},
+    Head(S::MouseMetrics, "- Mouse Metrics : "),
+    Fact(S::MouseMetrics, 1, V::Pair, "Double Click Square", "\t Double Click Square : %d X %d ", K("double_click_square_x", "double_click_square_y")),
+    Fact(S::MouseMetrics, 2, V::Pair, "Begin Drag Square", "\t Begin Drag Square : %d X %d ", K("begin_drag_square_x", "begin_drag_square_y")),
 };
+// clang-format on
 
 constexpr std::size_t kSectionCount = static_cast<std::size_t>(SectionKind::MouseMetrics) + 1;
 
@@ -457,6 +455,15 @@ const char* SectionName(SectionKind kind) {
       return "Mouse Metrics";
   }
   return "";
+}
+
+const char* SectionKey(SectionKind kind) {
+  static constexpr const char* kKeys[] = {
+      "start",           "system_bios", "video_bios", "os_version",   "processor",
+      "windows_network", "memory",      "winsock",    "local_host",   "local_machine",
+      "host_error",      "boot_type",   "command",    "directory",    "uptime",
+      "drive",           "display",     "mouse",      "mouse_metrics"};
+  return kKeys[static_cast<std::size_t>(kind)];
 }
 
 const char* LineEndsName(LineEnds ends) {

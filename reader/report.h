@@ -46,6 +46,9 @@ enum class SectionKind : std::uint8_t {
 // The name of a section as its heading gives it ("Processor", "Drive").
 const char* SectionName(SectionKind kind);
 
+// The stable key of a section ("memory", "os_version", "drive", "local_host").
+const char* SectionKey(SectionKind kind);
+
 // How a hole's text becomes a value.
 enum class ValueType : std::uint8_t {
   None,     // a fixed line: its meaning is the line itself
@@ -71,18 +74,24 @@ enum class Role : std::uint8_t {
   Marker,   // a fixed line that carries no value ("Address List", "Volume Flags:")
 };
 
+// One line the report can hold: the one place that knows what the line
+// means, how it is written and the keys of the values it gives.
 struct Template {
-  SectionKind section;
-  Role role;
-  ValueType type;
-  std::uint8_t slot;    // lines of one section come in slot order; equal slots are alternatives
-  bool repeats;         // the line may stand several times in a row (addresses, flags)
-  const char* label;    // the fact's name (for a heading: the drive type, or nothing)
-  const char* pattern;  // the line without its end: literal text, %s %d %f %c %x holes
-  const char* na;       // the failure text that stands for no value, or nullptr
-  const char* yes;      // a verdict's true and false texts
-  const char* no;
-  bool naOnly = false;  // the text hole holds the failure text and nothing else
+  SectionKind section = SectionKind::Start;
+  Role role = Role::Marker;
+  ValueType type = ValueType::None;
+  std::uint8_t slot = 0;    // lines of one section come in slot order; equal slots are alternatives
+  bool repeats = false;     // the line may stand several times in a row (addresses, flags)
+  bool isVolatile = false;  // its values change from one run to the next on one machine
+  bool naOnly = false;      // the text hole holds the failure text and nothing else
+  bool omissible = false;   // the system leaves the line out when it has no value
+  const char* label = "";   // the fact's name in the report (for a heading: the drive type)
+  const char* pattern = "";   // the line without its end: literal text, %s %d %f %c %x holes
+  const char* na = nullptr;   // the failure text that stands for no value, or nullptr
+  const char* yes = nullptr;  // a verdict's true and false texts; a fixed line's value
+  const char* no = nullptr;
+  const char* value = nullptr;  // the key a flag, failure, drive type or host error stands for
+  const char* keys[5] = {};     // the key of each hole's value ([a-z0-9_]+); up-time: and the total
 };
 
 const std::vector<Template>& Templates();

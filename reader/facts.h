@@ -1,0 +1,76 @@
+// The facts of a parsed report, typed and keyed: the one conversion from
+// the report's text to values that every output (JSON, CSV, the page, the
+// diff) takes its values from. Keys come from the template table; a fact is
+// looked up by its section's key and its own, never by label or position.
+#ifndef TESSARY_READER_FACTS_H
+#define TESSARY_READER_FACTS_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/codepage.h"
+#include "reader/report.h"
+#include "reader/status.h"
+
+namespace reader {
+
+enum class FactType : std::uint8_t {
+  String,   // UTF-8 text
+  Integer,  // a signed decimal, as the report writes it
+  Number,   // a figure with two decimals, as the report writes it
+  Boolean,  // "true" or "false"
+};
+
+// "string", "integer", "number", "boolean".
+const char* FactTypeName(FactType type);
+
+struct Fact {
+  std::uint32_t section = 0;  // the section's index in the document
+  SectionKind kind = SectionKind::Start;
+  char letter = 0;          // a drive's letter, once its heading is read
+  const char* key = "";     // "total_physical_kb"; a list's key for its elements
+  std::int32_t index = -1;  // the element's position in its list ("flags",
+                            // "addresses", "errors"), or -1
+  FactType type = FactType::String;
+  bool isVolatile = false;           // changes from one run to the next on one machine
+  const char* nullReason = nullptr;  // "N/A", "N/A.", "open", "empty", "left out": null
+  std::string value;                 // the value's text; empty when null
+
+  bool IsNull() const { return nullReason != nullptr; }
+  const char* SectionKeyName() const { return SectionKey(kind); }
+};
+
+// Every fact of the document in report order: each section's heading facts
+// (a drive's letter and type, a host block's host, a host error's step),
+// then its lines' values, and list elements with their index. verdict, when
+// given, lets a whole section show the lines the system leaves out as null
+// ("left out").
+std::vector<Fact> Facts(const Document& doc, const CodePage& page,
+                        const Verdict* verdict = nullptr);
+
+// The first fact of that section key and key (for a drive, of that letter
+// when letter is not 0), or nullptr.
+const Fact* FindFact(const std::vector<Fact>& facts, std::string_view section, std::string_view key,
+                     char letter = 0);
+
+// The value of one fact, or nullptr when the report lacks it or it is null:
+// FactValue(facts, "memory", "total_physical_kb").
+const std::string* FactValue(const std::vector<Fact>& facts, std::string_view section,
+                             std::string_view key, char letter = 0);
+
+// Every key the reader can emit, with its type: the schema's catalogue.
+struct KeyInfo {
+  SectionKind kind;
+  const char* key;
+  FactType type;
+  bool isVolatile;
+  bool isList;
+  const char* label;  // the report's own label for the line
+};
+std::vector<KeyInfo> FactKeys();
+
+}  // namespace reader
+
+#endif  // TESSARY_READER_FACTS_H
