@@ -56,23 +56,7 @@ std::string ValueText(const Document& doc, const Item& item, const CodePage& pag
   return value;
 }
 
-// The facts that change from one run to the next on the same machine: the
-// up-time, the memory in use and free, the space used, free and available.
-bool IsVolatile(const Template& t) {
-  switch (t.section) {
-    case SectionKind::UpTime:
-      return t.role == Role::Fact;
-    case SectionKind::Memory:
-      return std::strcmp(t.label, "Used Memory") == 0 || std::strcmp(t.label, "Free Memory") == 0;
-    case SectionKind::Drive:
-      return std::strcmp(t.label, "Bytes Used") == 0 || std::strcmp(t.label, "Bytes Free") == 0 ||
-             std::strcmp(t.label, "Bytes Quota") == 0;
-    default:
-      return false;
-  }
-}
-
-bool Less(const Fact& a, const Fact& b) {
+bool Less(const ComparedFact& a, const ComparedFact& b) {
   return a.where != b.where ? a.where < b.where : a.value < b.value;
 }
 
@@ -93,7 +77,8 @@ std::string MachineName(const Document& doc, const CodePage& page) {
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
       if (item.tmpl < templates.size() && templates[item.tmpl].role == Role::Fact &&
-          std::strcmp(templates[item.tmpl].label, "Machine Name") == 0) {
+          templates[item.tmpl].keys[0] != nullptr &&
+          std::strcmp(templates[item.tmpl].keys[0], "machine_name") == 0) {
         std::string failure;
         const Json value = ItemValue(doc, item, page, failure);
         return value.is_string() ? value.get<std::string>() : std::string();
@@ -159,7 +144,7 @@ ReportFacts FactsOf(const Document& doc, const CodePage& page, const Verdict& ve
           }
           break;
         case Role::Fact:
-          if (options.withVolatile || !IsVolatile(t)) {
+          if (options.withVolatile || !t.isVolatile) {
             out.facts.push_back({prefix + t.label, ValueText(doc, item, page), false});
           }
           break;
@@ -313,7 +298,7 @@ std::uint64_t Fingerprint(const ReportFacts& facts) {
     }
     hash = (hash ^ end) * 1099511628211ULL;
   };
-  for (const Fact& fact : facts.facts) {
+  for (const ComparedFact& fact : facts.facts) {
     add(fact.where, 0);
     add(fact.value, fact.element ? 2 : 1);
   }

@@ -24,7 +24,7 @@ struct FactOptions {
 
 // One fact, or one element of a list that compares as a set (addresses,
 // volume flags, notes on the file).
-struct Fact {
+struct ComparedFact {
   std::string where;        // "Processor / Quantity", "Drive C: / Volume Flags"
   std::string value;        // as text: 1, "Cd-Rom Drive", 523760 KB, 511 MB
   bool element = false;     // one element of a set
@@ -32,7 +32,7 @@ struct Fact {
 };
 
 struct ReportFacts {
-  std::vector<Fact> facts;  // sorted by where, then value
+  std::vector<ComparedFact> facts;  // sorted by where, then value
   // The sections (as the where begins) that are all there: where a report
   // is not whole, a fact it lacks counts only when its section is one of
   // these; beyond its cut nothing is missing.
