@@ -87,7 +87,9 @@ class Changes(ReaderCase):
                 fresh=shown('new', 'fresh.txt'), gone=shown('old', 'gone.txt'),
                 b_old=shown('old', 'b.txt'), b_new=shown('new', 'b.txt'),
                 a_old=shown('old', 'a.txt'), renamed=shown('new', 'renamed.txt')))
-        lines = [json.loads(line) for line in run('changes', '--json', old, new).stdout.splitlines()]
+        result = run('changes', '--json', old, new)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        lines = [json.loads(line) for line in result.stdout.splitlines()]
         self.assertEqual([(line.get('machine'), line.get('state')) for line in lines], [
             ('PC-B', 'unchanged'), ('PC-NEW', 'added'), ('PC-A', 'changed'),
             ('PC-GONE', 'removed'), (None, None)])
