@@ -18,7 +18,7 @@ std::string Replaced(std::string bytes, const std::string& from, const std::stri
   return at == std::string::npos ? bytes : bytes.replace(at, from.size(), to);
 }
 
-std::string Lf(std::string bytes) {
+std::string Lf(const std::string& bytes) {
   std::string out;
   for (const char c : bytes) {
     if (c != '\r') {
