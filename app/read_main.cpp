@@ -422,7 +422,7 @@ int Changes(const Common& common, const std::string& oldPath, const std::string&
     one.paths = {side == reader::FleetChanges::kOld ? oldPath : newPath};
     status = std::max(status, EachFile(one, false, [&](const File& file) {
                         reader::FleetReport report;
-                        report.path = file.path;
+                        report.path = file.path.native();
                         report.file = file.name;
                         if (!file.verdict.IsWhole()) {
                           report.notWhole = reader::CheckLine(file.name, file.verdict);
@@ -441,7 +441,7 @@ int Changes(const Common& common, const std::string& oldPath, const std::string&
   }
   reader::FileRead read;
   const auto again = [&](const reader::FleetReport& report, reader::ReportFacts* found) {
-    if (!reader::ReadReportFile(report.path, options, &read)) {
+    if (!reader::ReadReportFile(fs::path(report.path), options, &read)) {
       Message(reader::CheckLine(report.file, read.verdict));
       return false;
     }

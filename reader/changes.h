@@ -75,7 +75,9 @@ std::uint64_t Fingerprint(const ReportFacts& facts);
 // One report of a fleet as the changes remember it between their passes:
 // a few hundred bytes, never its facts.
 struct FleetReport {
-  std::filesystem::path path;
+  // The path in the system's form: a std::filesystem::path would also keep
+  // its parts, several times the bytes.
+  std::filesystem::path::string_type path;
   std::string file;     // its name as shown
   std::string machine;  // its machine name, empty where there is none
   std::uint64_t fingerprint = 0;
