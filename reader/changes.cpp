@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <utility>
 
 #include "reader/json.h"
@@ -293,9 +294,9 @@ std::uint64_t Fingerprint(const ReportFacts& facts) {
   // FNV-1a over the sorted facts, each part ended by a byte a text never holds.
   std::uint64_t hash = 1469598103934665603ULL;
   const auto add = [&hash](std::string_view text, unsigned char end) {
-    for (const char c : text) {
-      hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    }
+    hash = std::accumulate(text.begin(), text.end(), hash, [](std::uint64_t h, char c) {
+      return (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    });
     hash = (hash ^ end) * 1099511628211ULL;
   };
   for (const ComparedFact& fact : facts.facts) {
@@ -476,8 +477,8 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
       ++(differences.empty() ? unchanged : changed);
     }
     if (json) {
-      const FleetReport& either = now != nullptr ? *now : *old;
-      out += "{\"machine\":" + Shown(label(either)) + ",\"state\":\"" + state + "\"";
+      out += "{\"machine\":" + Shown(label(now != nullptr ? *now : reports_[kOld][pair.old])) +
+             ",\"state\":\"" + state + "\"";
       if (old != nullptr && now != nullptr) {
         out += ",\"matched_by\":";
         out += pair.byFile == nullptr ? "\"machine name\"" : "\"file name\"";
