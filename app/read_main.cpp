@@ -200,6 +200,7 @@ reader::Verdict Merged(reader::Verdict verdict, const reader::Verdict& parsed) {
 struct Common {
   std::string codePage;  // empty: cp1252, and re-encoded copies recognised
   std::size_t maxBytes = reader::kDefaultMaxBytes;
+  bool recursive = false;
   std::vector<std::string> paths;
 
   reader::ReadOptions Options() const {
@@ -234,36 +235,45 @@ int EachFile(const Common& common, bool noteFiles, Use use) {
   int status = kWhole;
   std::size_t files = 0;
   reader::FileRead read;
+  bool stdinRead = false;
   for (const std::string& argument : common.paths) {
     const fs::path path = reader::PathFromUtf8(argument);
     std::string problem;
-    const reader::Listing listing = reader::ForEachFile(
-        path,
-        [&](const fs::path& file, bool named) {
-          ++files;
-          const std::string name = reader::DisplayName(file);
-          if (!reader::ReadReportFile(file, options, &read)) {
-            const bool argumentUnreadable =
-                named && read.verdict.status == reader::Status::Unreadable;
-            status = std::max(status, argumentUnreadable ? kError : kNotWhole);
-            if (noteFiles || argumentUnreadable) {
-              Message(reader::CheckLine(name, read.verdict));
-            }
-            use(File{file, name, read.verdict, nullptr, read});
-            return;
-          }
-          reader::Document doc = reader::Parse(std::move(read.bytes));
-          const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
-          if (!verdict.IsWhole()) {
-            status = std::max(status, kNotWhole);
-          }
-          if (noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) {
-            Message(reader::CheckLine(name, verdict));
-          }
-          use(File{file, name, verdict, &doc, read});
-          read.bytes = std::move(doc.bytes);  // its buffer serves the next file
-        },
-        &problem);
+    auto one = [&](const fs::path& file, bool named) {
+      ++files;
+      const std::string name = reader::DisplayName(file);
+      // "-" is standard input, read once, whatever kind of file it is.
+      const bool fromStdin = named && argument == "-";
+      const bool ok = fromStdin ? !stdinRead && reader::ReadReportStdin(options, &read)
+                                : reader::ReadReportFile(file, options, &read);
+      if (fromStdin && stdinRead) {
+        read.verdict = reader::Verdict();
+        read.verdict.Fail(reader::Status::Unreadable, "standard input named twice");
+      }
+      stdinRead = stdinRead || fromStdin;
+      if (!ok) {
+        const bool argumentUnreadable = named && read.verdict.status == reader::Status::Unreadable;
+        status = std::max(status, argumentUnreadable ? kError : kNotWhole);
+        if (noteFiles || argumentUnreadable) {
+          Message(reader::CheckLine(name, read.verdict));
+        }
+        use(File{file, name, read.verdict, nullptr, read});
+        return;
+      }
+      reader::Document doc = reader::Parse(std::move(read.bytes));
+      const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
+      if (!verdict.IsWhole()) {
+        status = std::max(status, kNotWhole);
+      }
+      if (noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) {
+        Message(reader::CheckLine(name, verdict));
+      }
+      use(File{file, name, verdict, &doc, read});
+      read.bytes = std::move(doc.bytes);  // its buffer serves the next file
+    };
+    const reader::Listing listing =
+        argument == "-" ? (one(path, true), reader::Listing::Files)
+                        : reader::ForEachFile(path, one, &problem, common.recursive);
     if (listing == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;
@@ -291,6 +301,9 @@ void AddCommon(CLI::App* command, Common* common) {
       });
   command->add_option("--max-size", common->maxBytes,
                       "larger files are skipped as no report (bytes, default 4 MiB)");
+  command->add_flag("--recursive", common->recursive,
+                    "folders: the *.txt files of their subfolders too (links to folders are not "
+                    "followed)");
 }
 
 // The output of CLI11 (help, usage errors) has reached standard output.
@@ -428,9 +441,10 @@ int Changes(const Common& common, const std::string& oldPath, const std::string&
                           report.notWhole = reader::CheckLine(file.name, file.verdict);
                         }
                         if (file.doc != nullptr) {
-                          report.machine = reader::MachineName(*file.doc, options.page);
-                          report.fingerprint = reader::Fingerprint(
-                              reader::FactsOf(*file.doc, options.page, file.verdict, facts));
+                          const reader::ReportFacts found =
+                              reader::FactsOf(*file.doc, options.page, file.verdict, facts);
+                          report.machine = found.machine;
+                          report.fingerprint = reader::Fingerprint(found);
                         }
                         fleet.Add(side, std::move(report));
                       }));
@@ -466,22 +480,33 @@ int Run(int argc, const char* const* argv) {
   app.footer(kExitStatuses);
 
   Common jsonOptions;
+  bool pretty = false;
   bool jsonLines = false;
   CLI::App* json = app.add_subcommand(
-      "json", "one JSON object per report: pretty for one file, JSON Lines for several");
+      "json", "one JSON object per report, as JSON Lines (one line each) for any number of files");
   AddCommon(json, &jsonOptions);
-  json->add_flag("--lines", jsonLines, "JSON Lines even for one file");
-  json->add_option("paths", jsonOptions.paths, "report files, or folders of *.txt reports")
+  json->add_flag("--pretty", pretty, "indented objects, one after another");
+  json->add_flag("--lines", jsonLines, "JSON Lines (the default; kept for scripts)");
+  json->add_option("paths", jsonOptions.paths,
+                   "report files, folders of *.txt reports, or - for standard input")
       ->required();
 
   Common csvOptions;
   std::string tableName;
   CLI::App* csv = app.add_subcommand("csv", "one CSV table over all the reports");
   AddCommon(csv, &csvOptions);
-  csv->add_option("--table", tableName, "machines, drives or addresses")
+  reader::CsvStyle csvStyle;
+  csv->add_option("--table", tableName,
+                  "machines, drives, addresses, or facts (one row per fact and list element)")
       ->required()
-      ->check(CLI::IsMember({"machines", "drives", "addresses"}));
-  csv->add_option("paths", csvOptions.paths, "report files, or folders of *.txt reports")
+      ->check(CLI::IsMember({"machines", "drives", "addresses", "facts"}));
+  csv->add_flag("--excel", csvStyle.excel,
+                "for spreadsheets: a UTF-8 byte-order mark, and a ' before a text cell "
+                "beginning with =, +, -, @, a tab or a CR");
+  csv->add_option("--separator", csvStyle.separator, "the field separator: , (default) or ;")
+      ->check(CLI::IsMember({",", ";"}));
+  csv->add_option("paths", csvOptions.paths,
+                  "report files, folders of *.txt reports, or - for standard input")
       ->required();
 
   Common diffOptions;
@@ -528,7 +553,9 @@ int Run(int argc, const char* const* argv) {
       "one line per file: FILE: STATUS[: REASON...][; NOTE]... (exit status 1 when one is not "
       "whole)");
   AddCommon(check, &checkOptions);
-  check->add_option("paths", checkOptions.paths, "report files, or folders of *.txt reports")
+  check
+      ->add_option("paths", checkOptions.paths,
+                   "report files, folders of *.txt reports, or - for standard input")
       ->required();
 
   Common htmlOptions;
@@ -541,7 +568,8 @@ int Run(int argc, const char* const* argv) {
   AddCommon(html, &htmlOptions);
   html->add_option("-o,--output", pageFile, "the page's file (default: standard output)");
   html->add_option("--previous", previousPaths, "the fleet's earlier reports, for the changes");
-  html->add_option("paths", htmlOptions.paths, "report files, or folders of *.txt reports")
+  html->add_option("paths", htmlOptions.paths,
+                   "report files, folders of *.txt reports, or - for standard input")
       ->required();
 
   try {
@@ -557,19 +585,16 @@ int Run(int argc, const char* const* argv) {
       status = Html(htmlOptions, previousPaths, pageFile, out);
     } else if (json->parsed()) {
       const reader::CodePage page = jsonOptions.Options().page;
-      std::error_code error;
-      const bool pretty = !jsonLines && jsonOptions.paths.size() == 1 &&
-                          !fs::is_directory(reader::PathFromUtf8(jsonOptions.paths[0]), error);
+      pretty = pretty && !jsonLines;
       status = EachFile(jsonOptions, true, [&](const File& file) {
+        // One writer: the pretty form is its line parsed and dumped again.
+        std::string line;
         if (file.doc == nullptr) {
-          std::string line;
           reader::AppendJsonUnread(file.name, file.verdict, line);
-          out.text() += pretty ? reader::Json::parse(line).dump(2) : line;
-        } else if (pretty) {
-          out.text() += reader::ToJson(*file.doc, file.name, page, file.verdict).dump(2);
         } else {
-          reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, out.text());
+          reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, line);
         }
+        out.text() += pretty ? reader::Json::parse(line).dump(2) : line;
         out.text() += '\n';
         out.MaybeFlush();
       });
@@ -577,12 +602,12 @@ int Run(int argc, const char* const* argv) {
       const reader::CodePage page = csvOptions.Options().page;
       reader::Table table = reader::Table::Machines;
       reader::TableByName(tableName, &table);
-      reader::CsvHeader(table, out.text());
+      reader::CsvHeader(table, out.text(), csvStyle);
       status = EachFile(csvOptions, true, [&](const File& file) {
         if (file.doc == nullptr) {
-          reader::CsvUnreadRow(table, file.name, file.verdict, out.text());
+          reader::CsvUnreadRow(table, file.name, file.verdict, out.text(), csvStyle);
         } else {
-          reader::CsvRows(table, *file.doc, file.name, page, file.verdict, out.text());
+          reader::CsvRows(table, *file.doc, file.name, page, file.verdict, out.text(), csvStyle);
         }
         out.MaybeFlush();
       });

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "reader/facts.h"
 #include "reader/json.h"
 
 namespace reader {
@@ -15,46 +16,6 @@ namespace {
 // A text as a JSON string, so that spaces and quotes inside it stay visible.
 std::string Quoted(std::string_view utf8) {
   return Json(std::string(utf8)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// A value of the JSON form as text: {"KB": 1, "MB": 2} reads as "1 KB, 2 MB".
-std::string Show(const Json& value) {
-  if (value.is_string()) {
-    return Quoted(value.get<std::string>());
-  }
-  if (value.is_object()) {
-    std::string text;
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      if (!text.empty()) {
-        text += ", ";
-      }
-      text += Show(it.value()) + " " + it.key();
-    }
-    return text;
-  }
-  return value.dump();
-}
-
-// An item's value as text, the common kinds straight from the line.
-std::string ValueText(const Document& doc, const Item& item, const CodePage& page) {
-  const Template& t = Templates()[item.tmpl];
-  auto text = [&](int i) { return std::string(doc.Text(item.holes[i])); };
-  switch (t.type) {
-    case ValueType::Int:
-      return text(0);
-    case ValueType::KbMb:
-      return text(0) + " KB, " + text(1) + " MB";
-    case ValueType::Pair:
-      return text(0) + " X, " + text(1) + " Y";
-    default:
-      break;
-  }
-  std::string failure;
-  std::string value = Show(ItemValue(doc, item, page, failure));
-  if (!failure.empty()) {
-    value += " (" + failure + ")";
-  }
-  return value;
 }
 
 bool Less(const ComparedFact& a, const ComparedFact& b) {
@@ -70,49 +31,31 @@ bool IsFileNote(const std::string& note) {
 }  // namespace
 
 std::string MachineName(const Document& doc, const CodePage& page) {
-  const auto& templates = Templates();
-  for (const Section& section : doc.sections) {
-    if (section.kind != SectionKind::WindowsNetwork) {
-      continue;
-    }
-    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
-      const Item& item = doc.items[i];
-      if (item.tmpl < templates.size() && templates[item.tmpl].role == Role::Fact &&
-          templates[item.tmpl].keys[0] != nullptr &&
-          std::strcmp(templates[item.tmpl].keys[0], "machine_name") == 0) {
-        std::string failure;
-        const Json value = ItemValue(doc, item, page, failure);
-        return value.is_string() ? value.get<std::string>() : std::string();
-      }
-    }
-  }
-  return {};
+  const std::string* name = FactValue(Facts(doc, page), "windows_network", "machine_name");
+  return name == nullptr ? std::string() : *name;
 }
 
 ReportFacts FactsOf(const Document& doc, const CodePage& page, const Verdict& verdict,
                     const FactOptions& options) {
   ReportFacts out;
   out.whole = verdict.IsWhole();
-  const auto& templates = Templates();
-  std::map<std::string, int> seen;
   if (options.withFiles) {
-    out.facts.push_back({"File / line ends", Quoted(LineEndsName(doc.lineEnds)), false});
+    out.facts.push_back({"file / line_ends", Quoted(LineEndsName(doc.lineEnds)), false});
     for (const std::string& note : verdict.notes) {
       if (IsFileNote(note)) {
-        out.facts.push_back({"File / notes", Quoted(note), true});
+        out.facts.push_back({"file / notes", Quoted(note), true});
       }
     }
-    out.wholeSections.emplace_back("File");
+    out.wholeSections.emplace_back("file");
   }
+  // Each section's name as the differences show it: its key, a drive with
+  // its letter, a section the report repeats with its count.
+  std::vector<std::string> names(doc.sections.size());
+  std::map<std::string, int> seen;
   for (std::size_t s = 0; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
-    if (section.kind == SectionKind::Start) {
-      continue;
-    }
-    std::string name = SectionName(section.kind);
-    const std::uint32_t end = section.firstItem + section.itemCount;
+    std::string name = SectionKey(section.kind);
     if (section.kind == SectionKind::Drive && section.itemCount > 0 &&
-        doc.items[section.firstItem].tmpl < templates.size() &&
         doc.items[section.firstItem].holeCount > 0) {
       name += " " + std::string(doc.Text(doc.items[section.firstItem].holes[0])) + ":";
     }
@@ -122,46 +65,26 @@ ReportFacts FactsOf(const Document& doc, const CodePage& page, const Verdict& ve
     if (!IsPartial(verdict, s)) {
       out.wholeSections.push_back(name);
     }
-    const std::string prefix = name + " / ";
-    for (std::uint32_t i = section.firstItem; i < end; ++i) {
-      const Item& item = doc.items[i];
-      if (item.tmpl == kBlank || item.tmpl == kRest) {
-        continue;
-      }
-      if (item.tmpl == kUnrecognised) {
-        out.facts.push_back({prefix + "unrecognised", Quoted(page.Decode(doc.Raw(item))), true});
-        continue;
-      }
-      const Template& t = templates[item.tmpl];
-      switch (t.role) {
-        case Role::Heading:
-          if (section.kind == SectionKind::Drive) {
-            out.facts.push_back({prefix + "type", Quoted(t.label), false});
-          } else if (section.kind == SectionKind::HostError) {
-            out.facts.push_back({prefix + "failure", Quoted(t.label), false});
-          } else if (item.holeCount == 1) {
-            out.facts.push_back(
-                {prefix + "host", Quoted(page.Decode(doc.Text(item.holes[0]))), false});
-          }
-          break;
-        case Role::Fact:
-          if (options.withVolatile || !t.isVolatile) {
-            out.facts.push_back({prefix + t.label, ValueText(doc, item, page), false});
-          }
-          break;
-        case Role::Flag:
-          out.facts.push_back({prefix + "Volume Flags", Quoted(t.label), true});
-          break;
-        case Role::Address:
-          out.facts.push_back({prefix + "addresses", ValueText(doc, item, page), true});
-          break;
-        case Role::Failure:
-          out.facts.push_back({prefix + "errors", Quoted(t.label), true});
-          break;
-        case Role::Marker:
-          break;
-      }
+    names[s] = std::move(name);
+  }
+  for (const Fact& fact : Facts(doc, page, &verdict)) {
+    if (fact.isVolatile && !options.withVolatile) {
+      continue;
     }
+    if (fact.kind == SectionKind::WindowsNetwork && std::strcmp(fact.key, "machine_name") == 0 &&
+        !fact.IsNull()) {
+      out.machine = fact.value;
+    }
+    std::string value;
+    if (fact.IsNull()) {
+      value = std::string("null (") + fact.nullReason + ")";
+    } else if (fact.type == FactType::String) {
+      value = Quoted(fact.value);
+    } else {
+      value = fact.value;
+    }
+    out.facts.push_back(
+        {names[fact.section] + " / " + fact.key, std::move(value), fact.index >= 0});
   }
   for (std::size_t k = 0; k < out.facts.size(); ++k) {
     out.facts[k].order = static_cast<std::uint32_t>(k);

@@ -38,13 +38,15 @@ struct ReportFacts {
   // these; beyond its cut nothing is missing.
   std::vector<std::string> wholeSections;  // sorted
   bool whole = true;
+  std::string machine;  // the machine name, empty where there is none
 };
 
 // The facts of a parsed report; verdict is what the reader says of it.
 ReportFacts FactsOf(const Document& doc, const CodePage& page, const Verdict& verdict,
                     const FactOptions& options);
 
-// The machine name of a report, as UTF-8, or empty where there is none.
+// The machine name of a report, as UTF-8, or empty where there is none
+// (FactsOf gives it too).
 std::string MachineName(const Document& doc, const CodePage& page);
 
 struct Difference {

@@ -1,244 +1,170 @@
 #include "reader/csv.h"
 
 #include <cstring>
+#include <vector>
 
-#include "reader/json.h"
+#include "reader/facts.h"
 
 namespace reader {
 
 namespace {
 
-constexpr const char* kHeaders[] = {
-    "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
-    "total_memory_mb,boot_type,uptime_seconds,winsock_version,status",
-    "file,machine_name,letter,type,volume_name,file_system,serial_number,max_file_name_length,"
-    "flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,quota_gb,quota_mb,errors,status",
-    "file,machine_name,block,host,index,address,status",
+constexpr const char* kHeaders[][20] = {
+    {"file", "machine_name", "user_name", "os", "processor", "processor_count", "speed_mhz",
+     "total_memory_kb", "total_memory_mb", "boot_type", "uptime_seconds", "winsock_version",
+     "status"},
+    {"file", "machine_name", "letter", "type", "volume_name", "file_system", "serial_number",
+     "max_file_name_length", "flags", "total_gb", "total_mb", "used_gb", "used_mb", "free_gb",
+     "free_mb", "quota_gb", "quota_mb", "errors", "status"},
+    {"file", "machine_name", "block", "host", "index", "address", "status"},
+    {"file", "status", "machine_name", "section", "letter", "index", "key", "value", "type",
+     "null_reason"},
 };
 
-const Template& T(const Item& item) {
-  return Templates()[item.tmpl];
-}
-
-bool Is(const Item& item, const char* label) {
-  return item.tmpl < Templates().size() && std::strcmp(T(item).label, label) == 0;
-}
-
-// Writes fields one after the other, with commas between them.
+// Writes fields one after the other, with separators between them.
 class Record {
  public:
-  Record(std::string& out, const CodePage& page) : out_(out), page_(page) {}
+  Record(std::string& out, const CsvStyle& style) : out_(out), style_(style) {}
   ~Record() { out_.append("\r\n"); }
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
 
-  // An 8-bit text of the report, decoded.
-  void Text(std::string_view bytes) {
-    Comma();
-    scratch_.clear();
-    page_.Decode(bytes, scratch_);
-    CsvField(scratch_, out_);
+  // A text in UTF-8.
+  void Text(std::string_view text) {
+    Separate();
+    CsvField(text, out_, style_);
   }
-  // A text in UTF-8 already (a file's name).
-  void Utf8(std::string_view text) {
-    Comma();
-    CsvField(text, out_);
-  }
-  // A figure or a text that needs no quotes (digits, a point, a minus, letters).
-  void Plain(std::string_view text) {
-    Comma();
+  // A number as the report writes it: never marked or quoted.
+  void Number(std::string_view text) {
+    Separate();
     out_.append(text);
   }
-  // A text or nothing: a value that stands for no value gives an empty field.
-  void TextOrEmpty(const Document& doc, const Item* item, int hole) {
-    if (item == nullptr) {
-      Plain("");
-      return;
-    }
-    const std::string_view text = doc.Text(item->holes[hole]);
-    const char* na = T(*item).na;
-    if (T(*item).type != ValueType::Text || (na != nullptr && text == na)) {
-      Plain("");
+  // A fact's value, empty when the report lacks it or it is null.
+  void Value(const Fact* f) {
+    if (f == nullptr || f->IsNull() || f->type == FactType::String) {
+      Text(f == nullptr || f->IsNull() ? std::string_view() : std::string_view(f->value));
     } else {
-      Text(text);
+      Number(f->value);
     }
-  }
-  void Hole(const Document& doc, const Item* item, int hole) {
-    Plain(item != nullptr && item->holeCount > hole ? doc.Text(item->holes[hole])
-                                                    : std::string_view());
   }
 
  private:
-  void Comma() {
+  void Separate() {
     if (!first_) {
-      out_.push_back(',');
+      out_.push_back(style_.separator);
     }
     first_ = false;
   }
   std::string& out_;
-  const CodePage& page_;
-  std::string scratch_;
+  const CsvStyle& style_;
   bool first_ = true;
 };
 
-// The items of the sections that the tables read.
-struct Machine {
-  const Item* machineName = nullptr;
-  const Item* userName = nullptr;
-  const Item* os = nullptr;
-  const Item* processor = nullptr;
-  const Item* quantity = nullptr;
-  const Item* speed = nullptr;
-  const Item* totalMemory = nullptr;
-  const Item* bootType = nullptr;
-  const Item* upTime = nullptr;
-  const Item* winsockVersion = nullptr;
-};
+const Fact* Find(const std::vector<Fact>& facts, const char* section, const char* key,
+                 char letter = 0) {
+  return FindFact(facts, section, key, letter);
+}
 
-Machine Find(const Document& doc) {
-  Machine m;
-  for (const Section& section : doc.sections) {
-    const Item* first = doc.items.data() + section.firstItem;
-    for (const Item* item = first; item != first + section.itemCount; ++item) {
-      if (item->tmpl >= Templates().size() || T(*item).role != Role::Fact) {
-        continue;
-      }
-      switch (section.kind) {
-        case SectionKind::OsVersion:
-          if (Is(*item, "Name"))
-            m.os = item;
-          break;
-        case SectionKind::Processor:
-          if (Is(*item, "Processor Name"))
-            m.processor = item;
-          if (Is(*item, "Quantity"))
-            m.quantity = item;
-          if (Is(*item, "Speed"))
-            m.speed = item;
-          break;
-        case SectionKind::WindowsNetwork:
-          if (Is(*item, "Machine Name"))
-            m.machineName = item;
-          if (Is(*item, "User Name"))
-            m.userName = item;
-          break;
-        case SectionKind::Memory:
-          if (Is(*item, "Total Physical Memory"))
-            m.totalMemory = item;
-          break;
-        case SectionKind::Winsock:
-          if (Is(*item, "Winsock Version"))
-            m.winsockVersion = item;
-          break;
-        case SectionKind::BootType:
-          m.bootType = item;
-          break;
-        case SectionKind::UpTime:
-          m.upTime = item;
-          break;
-        default:
-          break;
-      }
-    }
-    if (section.kind > SectionKind::UpTime) {
-      break;  // drives and what follows hold nothing for the machines table
+void Machines(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
+              const CsvStyle& style, std::string& out) {
+  Record r(out, style);
+  r.Text(file);
+  r.Value(Find(facts, "windows_network", "machine_name"));
+  r.Value(Find(facts, "windows_network", "user_name"));
+  r.Value(Find(facts, "os_version", "name"));
+  r.Value(Find(facts, "processor", "processor_name"));
+  r.Value(Find(facts, "processor", "quantity"));
+  r.Value(Find(facts, "processor", "speed_mhz"));
+  r.Value(Find(facts, "memory", "total_physical_kb"));
+  r.Value(Find(facts, "memory", "total_physical_mb"));
+  r.Value(Find(facts, "boot_type", "boot_type"));
+  r.Value(Find(facts, "uptime", "uptime_seconds"));
+  r.Value(Find(facts, "winsock", "winsock_version"));
+  r.Text(StatusName(verdict.status));
+}
+
+// A list's elements in one field, joined by "; ".
+std::string Joined(const std::vector<Fact>& facts, std::uint32_t section, const char* key) {
+  std::string joined;
+  for (const Fact& f : facts) {
+    if (f.section == section && std::strcmp(f.key, key) == 0) {
+      joined += (joined.empty() ? "" : "; ") + f.value;
     }
   }
-  return m;
+  return joined;
 }
 
-void Machines(const Document& doc, std::string_view file, const CodePage& page,
-              const Verdict& verdict, std::string& out) {
-  const Machine m = Find(doc);
-  Record r(out, page);
-  r.Utf8(file);
-  r.TextOrEmpty(doc, m.machineName, 0);
-  r.TextOrEmpty(doc, m.userName, 0);
-  r.TextOrEmpty(doc, m.os, 0);
-  r.TextOrEmpty(doc, m.processor, 0);
-  r.Hole(doc, m.quantity, 0);
-  r.Hole(doc, m.speed != nullptr && T(*m.speed).type == ValueType::Int ? m.speed : nullptr, 0);
-  r.Hole(doc, m.totalMemory, 0);
-  r.Hole(doc, m.totalMemory, 1);
-  r.Plain(m.bootType != nullptr ? T(*m.bootType).yes : "");
-  r.Plain(m.upTime != nullptr ? std::to_string(UpTimeSeconds(doc, *m.upTime)) : std::string());
-  r.TextOrEmpty(doc, m.winsockVersion, 0);
-  r.Plain(StatusName(verdict.status));
-}
-
-void Drives(const Document& doc, std::string_view file, const CodePage& page,
-            const Verdict& verdict, std::string& out) {
-  const Item* machineName = Find(doc).machineName;
-  for (const Section& section : doc.sections) {
-    if (section.kind != SectionKind::Drive) {
+void Drives(const Document& doc, const std::vector<Fact>& facts, std::string_view file,
+            const Verdict& verdict, const CsvStyle& style, std::string& out) {
+  const Fact* machine = Find(facts, "windows_network", "machine_name");
+  for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
+    if (doc.sections[s].kind != SectionKind::Drive) {
       continue;
     }
-    const Item* first = doc.items.data() + section.firstItem;
-    const Item* facts[18] = {};  // by slot
-    std::string flags;
-    std::string errors;
-    for (const Item* item = first; item != first + section.itemCount; ++item) {
-      if (item->tmpl >= Templates().size()) {
-        continue;
-      }
-      const Template& t = T(*item);
-      if (t.role == Role::Flag) {
-        if (!flags.empty())
-          flags.append("; ");
-        flags.append(t.label);
-      } else if (t.role == Role::Failure) {
-        if (!errors.empty())
-          errors.append("; ");
-        errors.append(t.label);
-      } else if (t.slot < 18) {
-        facts[t.slot] = item;
+    // This drive's facts, by key.
+    std::vector<Fact> own;
+    for (const Fact& f : facts) {
+      if (f.section == s) {
+        own.push_back(f);
       }
     }
-    Record r(out, page);
-    r.Utf8(file);
-    r.TextOrEmpty(doc, machineName, 0);
-    r.Hole(doc, facts[0], 0);
-    r.Plain(T(*first).label);
-    r.TextOrEmpty(doc, facts[1], 0);
-    r.TextOrEmpty(doc, facts[2], 0);
-    if (facts[3] != nullptr) {
-      r.Plain(std::string(doc.Text(facts[3]->holes[0])) + "-" +
-              std::string(doc.Text(facts[3]->holes[1])));
-    } else {
-      r.Plain("");
+    auto get = [&own](const char* key) { return FindFact(own, "drive", key); };
+    Record r(out, style);
+    r.Text(file);
+    r.Value(machine);
+    r.Value(get("letter"));
+    r.Value(get("type"));
+    r.Value(get("volume_name"));
+    r.Value(get("file_system"));
+    r.Value(get("serial_number"));
+    r.Value(get("max_file_name_length"));
+    r.Text(Joined(own, s, "flags"));
+    for (const char* key : {"bytes_total_gb", "bytes_total_mb", "bytes_used_gb", "bytes_used_mb",
+                            "bytes_free_gb", "bytes_free_mb", "bytes_quota_gb", "bytes_quota_mb"}) {
+      r.Value(get(key));
     }
-    r.Hole(doc, facts[4], 0);
-    r.Text(flags);
-    for (int slot = 13; slot <= 16; ++slot) {
-      r.Hole(doc, facts[slot], 0);
-      r.Hole(doc, facts[slot], 1);
-    }
-    r.Text(errors);
-    r.Plain(StatusName(verdict.status));
+    r.Text(Joined(own, s, "errors"));
+    r.Text(StatusName(verdict.status));
   }
 }
 
-void Addresses(const Document& doc, std::string_view file, const CodePage& page,
-               const Verdict& verdict, std::string& out) {
-  const Item* machineName = Find(doc).machineName;
-  for (const Section& section : doc.sections) {
-    if (section.kind != SectionKind::LocalHost && section.kind != SectionKind::LocalMachine) {
+void Addresses(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
+               const CsvStyle& style, std::string& out) {
+  const Fact* machine = Find(facts, "windows_network", "machine_name");
+  const Fact* host = nullptr;
+  for (const Fact& f : facts) {
+    if (std::strcmp(f.key, "host") == 0) {
+      host = &f;
+    }
+    if (std::strcmp(f.key, "addresses") != 0) {
       continue;
     }
-    const Item* first = doc.items.data() + section.firstItem;
-    for (const Item* item = first; item != first + section.itemCount; ++item) {
-      if (item->tmpl >= Templates().size() || T(*item).role != Role::Address) {
-        continue;
-      }
-      Record r(out, page);
-      r.Utf8(file);
-      r.TextOrEmpty(doc, machineName, 0);
-      r.Plain(SectionName(section.kind));
-      r.Text(doc.Text(first->holes[0]));
-      r.Plain(doc.Text(item->holes[0]));
-      r.Text(doc.Text(item->holes[1]));
-      r.Plain(StatusName(verdict.status));
-    }
+    Record r(out, style);
+    r.Text(file);
+    r.Value(machine);
+    r.Text(SectionName(f.kind));
+    r.Value(host != nullptr && host->section == f.section ? host : nullptr);
+    r.Number(std::to_string(f.index));
+    r.Value(&f);
+    r.Text(StatusName(verdict.status));
+  }
+}
+
+void FactRows(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
+              const CsvStyle& style, std::string& out) {
+  const Fact* machine = Find(facts, "windows_network", "machine_name");
+  for (const Fact& f : facts) {
+    Record r(out, style);
+    r.Text(file);
+    r.Text(StatusName(verdict.status));
+    r.Value(machine);
+    r.Text(SectionKey(f.kind));
+    r.Text(f.letter != 0 ? std::string_view(&f.letter, 1) : std::string_view());
+    r.Number(f.index >= 0 ? std::to_string(f.index) : std::string());
+    r.Text(f.key);
+    r.Value(&f);
+    r.Text(FactTypeName(f.type));
+    r.Text(f.IsNull() ? f.nullReason : "");
   }
 }
 
@@ -251,38 +177,61 @@ bool TableByName(std::string_view name, Table* table) {
     *table = Table::Drives;
   } else if (name == "addresses") {
     *table = Table::Addresses;
+  } else if (name == "facts") {
+    *table = Table::Facts;
   } else {
     return false;
   }
   return true;
 }
 
-void CsvHeader(Table table, std::string& out) {
-  out.append(kHeaders[static_cast<int>(table)]);
-  out.append("\r\n");
+void CsvHeader(Table table, std::string& out, const CsvStyle& style) {
+  if (style.excel) {
+    out.append("\xEF\xBB\xBF");
+  }
+  Record r(out, style);
+  for (const char* name : kHeaders[static_cast<int>(table)]) {
+    if (name != nullptr) {
+      r.Text(name);
+    }
+  }
 }
 
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
-             const Verdict& verdict, std::string& out) {
+             const Verdict& verdict, std::string& out, const CsvStyle& style) {
+  const std::vector<Fact> facts = Facts(doc, page, &verdict);
   switch (table) {
     case Table::Machines:
-      Machines(doc, file, page, verdict, out);
+      Machines(facts, file, verdict, style, out);
       break;
     case Table::Drives:
-      Drives(doc, file, page, verdict, out);
+      Drives(doc, facts, file, verdict, style, out);
       break;
     case Table::Addresses:
-      Addresses(doc, file, page, verdict, out);
+      Addresses(facts, file, verdict, style, out);
+      break;
+    case Table::Facts:
+      FactRows(facts, file, verdict, style, out);
       break;
   }
 }
 
-void CsvField(std::string_view utf8, std::string& out) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+void CsvField(std::string_view utf8, std::string& out, const CsvStyle& style) {
+  // A spreadsheet reads a cell beginning so as a formula: the mark keeps it text.
+  const bool mark =
+      style.excel && !utf8.empty() && std::strchr("=+-@\t\r", utf8.front()) != nullptr;
+  const char specials[] = {style.separator, '"', '\r', '\n', '\0'};
+  if (utf8.find_first_of(specials) == std::string_view::npos) {
+    if (mark) {
+      out.push_back('\'');
+    }
     out.append(utf8);
     return;
   }
   out.push_back('"');
+  if (mark) {
+    out.push_back('\'');
+  }
   for (const char c : utf8) {
     if (c == '"') {
       out.push_back('"');
@@ -292,17 +241,25 @@ void CsvField(std::string_view utf8, std::string& out) {
   out.push_back('"');
 }
 
-void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out) {
-  if (table != Table::Machines) {
+void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out,
+                  const CsvStyle& style) {
+  if (table != Table::Machines && table != Table::Facts) {
     return;
   }
-  CsvField(file, out);
-  for (int i = 0; i < 11; ++i) {
-    out.push_back(',');
+  Record r(out, style);
+  r.Text(file);
+  const int empty = table == Table::Machines ? 11 : 0;
+  if (table == Table::Facts) {
+    r.Text(StatusName(verdict.status));
+    for (int i = 0; i < 8; ++i) {
+      r.Text("");
+    }
+    return;
   }
-  out.push_back(',');
-  CsvField(StatusName(verdict.status), out);
-  out.append("\r\n");
+  for (int i = 0; i < empty; ++i) {
+    r.Text("");
+  }
+  r.Text(StatusName(verdict.status));
 }
 
 }  // namespace reader

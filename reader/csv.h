@@ -12,24 +12,34 @@
 
 namespace reader {
 
-enum class Table { Machines, Drives, Addresses };
+enum class Table { Machines, Drives, Addresses, Facts };
 
 bool TableByName(std::string_view name, Table* table);
 
-// The header record of a table.
-void CsvHeader(Table table, std::string& out);
+// How the records are written. The default is plain RFC 4180 for databases;
+// for spreadsheets, excel marks a text cell that a spreadsheet would take for
+// a formula ('=1+2) and separator may be ';' where that is the list separator.
+struct CsvStyle {
+  char separator = ',';
+  bool excel = false;
+};
 
-// The records of one report: one for machines, one per drive, one per address.
-// file is the file's name as UTF-8; verdict what the reader says of it.
+// The header record of a table (after the UTF-8 byte-order mark for excel).
+void CsvHeader(Table table, std::string& out, const CsvStyle& style = CsvStyle());
+
+// The records of one report: one for machines, one per drive, one per
+// address, one per fact and list element. file is the file's name as UTF-8;
+// verdict what the reader says of it.
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
-             const Verdict& verdict, std::string& out);
+             const Verdict& verdict, std::string& out, const CsvStyle& style = CsvStyle());
 
-// The record of a file that was not read as a report: the machines table
-// gives it a row with its name and status; the others have none.
-void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out);
+// The record of a file that was not read as a report: the machines and facts
+// tables give it a row with its name and status; the others have none.
+void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, std::string& out,
+                  const CsvStyle& style = CsvStyle());
 
-// One field, quoted when it must be.
-void CsvField(std::string_view utf8, std::string& out);
+// One text field, quoted when it must be.
+void CsvField(std::string_view utf8, std::string& out, const CsvStyle& style = CsvStyle());
 
 }  // namespace reader
 

@@ -5,26 +5,17 @@
 #include <map>
 #include <utility>
 
+#include "reader/facts.h"
+
 namespace reader {
 
 namespace {
 
-using Facts = std::vector<std::pair<std::string, std::string>>;
+using Flat = std::vector<std::pair<std::string, std::string>>;
 
 std::string Show(const Json& value) {
   if (value.is_string()) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  }
-  if (value.is_object()) {
-    // {"KB": 1, "MB": 2} reads as "1 KB, 2 MB".
-    std::string text;
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      if (!text.empty()) {
-        text += ", ";
-      }
-      text += Show(it.value()) + " " + it.key();
-    }
-    return text;
   }
   if (value.is_array()) {
     std::string text = "[";
@@ -36,85 +27,79 @@ std::string Show(const Json& value) {
   return value.dump();
 }
 
-// Every fact of a report as (where, value), in report order.
-Facts Flatten(const Json& report) {
-  Facts facts;
-  std::map<std::string, int> seen;
-  facts.emplace_back("Report / complete", Show(report.at("complete")));
-  facts.emplace_back("Report / status", Show(report.at("status")));
-  facts.emplace_back("Report / line ends", Show(report.at("line_ends")));
-  for (const Json& section : report.at("sections")) {
-    std::string name = section.at("name").get<std::string>();
-    if (name == "Start") {
+// One section object's facts as ("prefix / key", value).
+void FlattenSection(const std::string& prefix, const Json& section, Flat& facts) {
+  const Json& nulls =
+      section.contains("null_reasons") ? section.at("null_reasons") : Json::object();
+  for (auto it = section.begin(); it != section.end(); ++it) {
+    if (it.key() == "line" || it.key() == "partial" || it.key() == "null_reasons" ||
+        it.key() == "block") {
       continue;
     }
-    if (section.contains("letter")) {
-      name += " " + section.at("letter").get<std::string>() + ":";
+    std::string value = Show(it.value());
+    if (nulls.contains(it.key())) {
+      value += " (" + nulls.at(it.key()).get<std::string>() + ")";
     }
-    if (const int n = ++seen[name]; n > 1) {
-      name += " #" + std::to_string(n);
-    }
-    const std::string prefix = name + " / ";
-    if (section.contains("type")) {
-      facts.emplace_back(prefix + "type", Show(section.at("type")));
-    }
-    if (section.contains("failure")) {
-      facts.emplace_back(prefix + "failure", Show(section.at("failure")));
-    }
-    if (section.contains("host")) {
-      facts.emplace_back(prefix + "host", Show(section.at("host")));
-    }
-    if (section.contains("addresses")) {
-      facts.emplace_back(prefix + "addresses", Show(section.at("addresses")));
-    }
-    if (section.contains("facts")) {
-      const Json& failures = section.contains("failures") ? section.at("failures") : Json::object();
-      for (auto it = section.at("facts").begin(); it != section.at("facts").end(); ++it) {
-        std::string value = Show(it.value());
-        if (failures.contains(it.key())) {
-          value += " (" + failures.at(it.key()).get<std::string>() + ")";
+    facts.emplace_back(prefix + " / " + it.key(), value);
+  }
+}
+
+// Every fact of a report as (where, value), in report order.
+Flat Flatten(const Json& report) {
+  Flat facts;
+  facts.emplace_back("report / complete", Show(report.at("complete")));
+  facts.emplace_back("report / status", Show(report.at("status")));
+  facts.emplace_back("report / line_ends", Show(report.at("line_ends")));
+  std::map<std::string, int> seen;
+  for (auto it = report.begin(); it != report.end(); ++it) {
+    if (it.value().is_object()) {
+      FlattenSection(it.key(), it.value(), facts);
+    } else if (it.key() == "hosts" || it.key() == "drives") {
+      for (const Json& block : it.value()) {
+        std::string name = block.contains("letter")
+                               ? "drive " + block.at("letter").get<std::string>() + ":"
+                               : block.at("block").get<std::string>();
+        if (const int n = ++seen[name]; n > 1) {
+          name += " #" + std::to_string(n);
         }
-        facts.emplace_back(prefix + it.key(), value);
+        FlattenSection(name, block, facts);
       }
-    }
-    if (section.contains("flags")) {
-      facts.emplace_back(prefix + "Volume Flags", Show(section.at("flags")));
-    }
-    if (section.contains("errors")) {
-      facts.emplace_back(prefix + "errors", Show(section.at("errors")));
     }
   }
   const Json& unrecognised = report.at("unrecognised");
   int unknown = 0;
   std::transform(unrecognised.begin(), unrecognised.end(), std::back_inserter(facts),
                  [&unknown](const Json& line) {
-                   return std::make_pair("Unrecognised / " + line.at("section").get<std::string>() +
+                   return std::make_pair("unrecognised / " + line.at("section").get<std::string>() +
                                              " #" + std::to_string(++unknown),
                                          Show(line.at("text")));
                  });
   return facts;
 }
 
-bool EndsWith(const std::string& text, const char* suffix) {
-  const std::string s(suffix);
-  return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
-}
-
 }  // namespace
 
 bool IsVolatile(const std::string& where) {
-  if (where == "Windows Up-Time / Up-Time" || where == "Memory Information / Used Memory" ||
-      where == "Memory Information / Free Memory") {
-    return true;
+  const std::size_t slash = where.find(" / ");
+  if (slash == std::string::npos) {
+    return false;
   }
-  return where.compare(0, 6, "Drive ") == 0 &&
-         (EndsWith(where, " / Bytes Used") || EndsWith(where, " / Bytes Free") ||
-          EndsWith(where, " / Bytes Quota"));
+  std::string section = where.substr(0, slash);
+  if (section.compare(0, 6, "drive ") == 0) {
+    section = "drive";
+  }
+  const std::string key = where.substr(slash + 3);
+  for (const KeyInfo& k : FactKeys()) {
+    if (k.isVolatile && section == SectionKey(k.kind) && key == k.key) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<Change> Diff(const Json& old, const Json& now, bool withVolatile) {
-  const Facts before = Flatten(old);
-  const Facts after = Flatten(now);
+  const Flat before = Flatten(old);
+  const Flat after = Flatten(now);
   std::map<std::string, const std::string*> beforeByKey;
   std::map<std::string, const std::string*> afterByKey;
   for (const auto& fact : before) {

@@ -11,13 +11,14 @@ namespace reader {
 
 struct Change {
   enum class Kind { Added, Removed, Changed } kind;
-  std::string where;   // "Processor / Quantity", "Drive C: / Bytes Total"
+  std::string where;   // "processor / quantity", "drive C: / bytes_total_gb"
   std::string before;  // the value as text; empty for Added
   std::string after;   // empty for Removed
 };
 
-// Whether a fact changes from one run to the next on the same machine: the
-// up-time, the memory in use and free, the space used, free and available.
+// Whether a fact changes from one run to the next on the same machine, as
+// the template table marks it: the up-time, the memory in use and free, the
+// space used, free and available.
 bool IsVolatile(const std::string& where);
 
 // The changes from old to now (both made by ToJson); volatile facts only

@@ -111,18 +111,18 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
           if (section.kind == SectionKind::Drive) {
             base.letter = text(0)[0];
             add("letter", FactType::String, false, std::string(text(0)));
-            add("type", FactType::String, false, t.value);
+            add("type", FactType::String, false, t.label);
           } else if (section.kind == SectionKind::HostError) {
-            add("failure", FactType::String, false, t.value);
+            add("failure", FactType::String, false, t.label);
           } else if (item.holeCount == 1) {
             add("host", FactType::String, false, page.Decode(text(0)));
           }
           break;
         case Role::Flag:
-          add("flags", FactType::String, false, t.value, nullptr, flags++);
+          add("flags", FactType::String, false, t.label, nullptr, flags++);
           break;
         case Role::Failure:
-          add("errors", FactType::String, false, t.value, nullptr, errors++);
+          add("errors", FactType::String, false, t.label, nullptr, errors++);
           break;
         case Role::Address:
           add("addresses", FactType::String, false, page.Decode(text(1)), nullptr, addresses++);
@@ -144,7 +144,8 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
               break;
             case ValueType::Text:
               if (t.na != nullptr && text(0) == t.na) {
-                add(t.keys[0], TypeOf(t.type), t.isVolatile, "", t.na[0] != '\0' ? t.na : "empty");
+                add(t.keys[0], t.naOnly ? FactType::Integer : FactType::String, t.isVolatile, "",
+                    t.na[0] != '\0' ? t.na : "empty");
               } else {
                 add(t.keys[0], FactType::String, t.isVolatile, page.Decode(text(0)));
               }

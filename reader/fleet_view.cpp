@@ -54,6 +54,7 @@ DetailLine LineOf(const Document& doc, const Item& item, const Template& t, cons
   };
   DetailLine line;
   line.label = t.label;
+  line.isVolatile = t.isVolatile;
   switch (t.type) {
     case ValueType::None:
       line.value = t.yes != nullptr ? t.yes : "yes";
@@ -324,6 +325,9 @@ FactList FactsOf(const MachineView& machine) {
     std::string errors;
     std::map<std::string, int> labels;
     for (const DetailLine& line : section.lines) {
+      if (line.isVolatile) {
+        continue;  // never a change of the machine
+      }
       if (line.label.compare(0, 9, "Address #") == 0) {
         addresses += (addresses.empty() ? "" : ", ") + line.value;
       } else if (line.label == "Volume Flag") {
@@ -360,9 +364,6 @@ std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
   }
   std::vector<Change> changes;
   for (const auto& fact : now) {
-    if (IsVolatile(fact.first)) {
-      continue;
-    }
     const auto was = before.find(fact.first);
     if (was == before.end()) {
       changes.push_back({Change::Kind::Added, fact.first, "", fact.second});
@@ -371,7 +372,7 @@ std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
     }
   }
   for (const auto& fact : old) {
-    if (!IsVolatile(fact.first) && after.count(fact.first) == 0) {
+    if (after.count(fact.first) == 0) {
       changes.push_back({Change::Kind::Removed, fact.first, fact.second, ""});
     }
   }

@@ -21,8 +21,9 @@ namespace reader {
 // One line of a section as the page's detail shows it.
 struct DetailLine {
   std::string label;
-  std::string value;     // the value as the report gives it, decoded to UTF-8
-  bool missing = false;  // a failure text or an open verdict stands in place of a value
+  std::string value;        // the value as the report gives it, decoded to UTF-8
+  bool missing = false;     // a failure text or an open verdict stands in place of a value
+  bool isVolatile = false;  // changes from one run to the next (the template table says)
 };
 
 struct DetailSection {
@@ -82,12 +83,14 @@ std::string ShownFileName(std::string_view bytes);
 MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& page,
                    Verdict verdict);
 
-// The facts of a report as (where, value), in report order, the way the
-// diff command names them ("Processor / Quantity", "Drive C: / Bytes Total").
+// The facts of a report as (where, value), in report order, as the page
+// names them ("Processor / Quantity", "Drive C: / Bytes Total"); the facts
+// that change on every run are left out.
 using FactList = std::vector<std::pair<std::string, std::string>>;
 FactList FactsOf(const MachineView& machine);
 
-// The changes from old to now, the facts that change on every run left out.
+// The changes from old to now (FactsOf leaves out the facts that change on
+// every run).
 std::vector<Change> ChangesBetween(const FactList& old, const FactList& now);
 
 // Why a change needs attention: "drive gone", "memory changed", "processor

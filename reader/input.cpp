@@ -1,6 +1,7 @@
 #include "reader/input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -10,6 +11,8 @@
 #include "reader/report.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -270,19 +273,30 @@ std::string DisplayName(const fs::path& path) {
 
 Listing ForEachFile(const fs::path& argument,
                     const std::function<void(const fs::path&, bool named)>& use,
-                    std::string* problem) {
+                    std::string* problem, bool recursive) {
   std::error_code error;
   const fs::file_status status = fs::status(argument, error);
   if (error || !fs::is_directory(status)) {
     use(argument, true);
     return Listing::Files;
   }
+  // Paths below the folder, relative to it.
   std::vector<fs::path> names;
-  fs::directory_iterator it(argument, error);
-  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    fs::path name = it->path().filename();
-    if (IsTextFileName(name)) {
-      names.push_back(std::move(name));
+  if (recursive) {
+    // Links to folders are listed, never followed: no cycle can be entered.
+    fs::recursive_directory_iterator it(argument, fs::directory_options::none, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      if (IsTextFileName(it->path().filename())) {
+        names.push_back(it->path().lexically_relative(argument));
+      }
+    }
+  } else {
+    fs::directory_iterator it(argument, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+      fs::path name = it->path().filename();
+      if (IsTextFileName(name)) {
+        names.push_back(std::move(name));
+      }
     }
   }
   if (error) {
@@ -300,15 +314,10 @@ Listing ForEachFile(const fs::path& argument,
   return Listing::Files;
 }
 
-bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* read) {
-  read->bytes.clear();
-  read->original.clear();
-  read->recoding = Recoding();
-  read->verdict = Verdict();
-  bool tooLarge = false;
-  if (!ReadRegularFile(path, options.maxBytes, read, &tooLarge)) {
-    return false;
-  }
+namespace {
+
+// What the bytes read are: a report, or not one and why.
+bool Examine(const ReadOptions& options, FileRead* read, bool tooLarge) {
   if (tooLarge) {
     read->verdict.Fail(Status::NotAReport, "larger than " + std::to_string(options.maxBytes) +
                                                " bytes, far more than any report");
@@ -327,6 +336,50 @@ bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* 
     return false;
   }
   return true;
+}
+
+void Clear(FileRead* read) {
+  read->bytes.clear();
+  read->original.clear();
+  read->recoding = Recoding();
+  read->verdict = Verdict();
+}
+
+}  // namespace
+
+bool ReadReportStdin(const ReadOptions& options, FileRead* read) {
+  Clear(read);
+#ifdef _WIN32
+  // Bytes as written: CR LF and Ctrl-Z arrive unchanged.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  bool tooLarge = false;
+  char chunk[1 << 16];
+  while (true) {
+    const std::size_t count = std::fread(chunk, 1, sizeof chunk, stdin);
+    if (read->bytes.size() + count > options.maxBytes) {
+      tooLarge = true;
+      break;
+    }
+    read->bytes.append(chunk, count);
+    if (count < sizeof chunk) {
+      if (std::ferror(stdin) != 0) {
+        Unreadable(read, "standard input cannot be read");
+        return false;
+      }
+      break;
+    }
+  }
+  return Examine(options, read, tooLarge);
+}
+
+bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* read) {
+  Clear(read);
+  bool tooLarge = false;
+  if (!ReadRegularFile(path, options.maxBytes, read, &tooLarge)) {
+    return false;
+  }
+  return Examine(options, read, tooLarge);
 }
 
 }  // namespace reader

@@ -53,9 +53,11 @@ enum class Listing {
 // folder's path joined with the name. named tells use whether the file was
 // an argument itself. A folder's names are all that is kept, so memory
 // grows with the largest folder by its names alone.
+// recursive: the entries of its subfolders too (by their path below the
+// folder), descending into no link to a folder.
 Listing ForEachFile(const std::filesystem::path& argument,
                     const std::function<void(const std::filesystem::path&, bool named)>& use,
-                    std::string* problem);
+                    std::string* problem, bool recursive = false);
 
 struct ReadOptions {
   std::size_t maxBytes = kDefaultMaxBytes;
@@ -80,6 +82,10 @@ struct FileRead {
 // links", "a folder", "a FIFO", ...), or "not a report" ("empty file",
 // "binary: holds NUL bytes", "larger than N bytes", ...).
 bool ReadReportFile(const std::filesystem::path& path, const ReadOptions& options, FileRead* read);
+
+// Reads one report from standard input, as ReadReportFile reads a file (in
+// binary mode on Windows); any kind of input is read.
+bool ReadReportStdin(const ReadOptions& options, FileRead* read);
 
 }  // namespace reader
 

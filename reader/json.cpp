@@ -1,219 +1,13 @@
 #include "reader/json.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "reader/facts.h"
+
 namespace reader {
-
-namespace {
-
-long long Int(std::string_view text) {
-  return IntValue(text);
-}
-
-double Fixed(std::string_view text) {
-  const std::string copy(text);
-  return std::strtod(copy.c_str(), nullptr);
-}
-
-// Lines that the system leaves out when their value is too short or too
-// long, or unknown: a section that was written whole but lacks one has null
-// for it.
-struct Optional {
-  SectionKind section;
-  const char* label;
-};
-const Optional kOptional[] = {
-    {SectionKind::BootType, "Boot Type"}, {SectionKind::Command, "Interpreter"},
-    {SectionKind::Command, "Version"},    {SectionKind::Directory, "Windows"},
-    {SectionKind::Directory, "System"},   {SectionKind::Directory, "Temporary"},
-    {SectionKind::Directory, "Path"},
-};
-
-}  // namespace
-
-long long IntValue(std::string_view text) {
-  long long value = 0;
-  bool negative = false;
-  for (const char c : text) {
-    if (c == '-') {
-      negative = true;
-    } else {
-      value = value * 10 + (c - '0');
-    }
-  }
-  return negative ? -value : value;
-}
-
-long long UpTimeSeconds(const Document& doc, const Item& item) {
-  const long long days = IntValue(doc.Text(item.holes[0]));
-  const long long hours = IntValue(doc.Text(item.holes[1]));
-  const long long minutes = IntValue(doc.Text(item.holes[2]));
-  const long long seconds = IntValue(doc.Text(item.holes[3]));
-  return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-}
-
-Json ItemValue(const Document& doc, const Item& item, const CodePage& page, std::string& failure) {
-  const Template& t = Templates()[item.tmpl];
-  auto text = [&](int i) { return doc.Text(item.holes[i]); };
-  switch (t.type) {
-    case ValueType::None:
-      if (t.yes != nullptr) {
-        return t.yes;
-      }
-      return true;
-    case ValueType::Text: {
-      const std::string_view value = text(t.role == Role::Address ? 1 : 0);
-      if (t.na != nullptr && value == t.na) {
-        failure = t.na[0] != '\0' ? t.na : "empty";
-        return nullptr;
-      }
-      return page.Decode(value);
-    }
-    case ValueType::Int:
-      return Int(text(0));
-    case ValueType::KbMb:
-      return Json{{"KB", Int(text(0))}, {"MB", Int(text(1))}};
-    case ValueType::GbMb:
-      return Json{{"GB", Fixed(text(0))}, {"MB", Int(text(1))}};
-    case ValueType::Pair:
-      return Json{{"X", Int(text(0))}, {"Y", Int(text(1))}};
-    case ValueType::Verdict:
-      if (item.holeCount == 0) {
-        failure = "open";
-        return nullptr;
-      }
-      return text(0) == t.yes;
-    case ValueType::UpTime: {
-      const long long days = Int(text(0));
-      const long long hours = Int(text(1));
-      const long long minutes = Int(text(2));
-      const long long seconds = Int(text(3));
-      return Json{{"days", days},
-                  {"hours", hours},
-                  {"minutes", minutes},
-                  {"seconds", seconds},
-                  {"total_seconds", UpTimeSeconds(doc, item)}};
-    }
-    case ValueType::Version:
-      return std::string(text(0)) + "." + std::string(text(1));
-    case ValueType::Serial:
-      return std::string(text(0)) + "-" + std::string(text(1));
-    case ValueType::Letter:
-      return std::string(text(0));
-  }
-  return nullptr;
-}
-
-Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
-            const Verdict& verdict) {
-  Json report;
-  report["schema_version"] = kSchemaVersion;
-  report["file"] = std::string(file);
-  report["status"] = StatusName(verdict.status);
-  report["reasons"] = verdict.reasons;
-  report["notes"] = verdict.notes;
-  report["code_page"] = page.Name();
-  report["line_ends"] = LineEndsName(doc.lineEnds);
-  report["complete"] = doc.complete;
-  report["lines"] = doc.lines;
-  Json unrecognised = Json::array();
-  Json sections = Json::array();
-  const auto& templates = Templates();
-
-  for (std::size_t s = 0; s < doc.sections.size(); ++s) {
-    const Section& section = doc.sections[s];
-    Json out;
-    out["name"] = SectionName(section.kind);
-    out["line"] = section.line;
-    out["partial"] = IsPartial(verdict, s);
-    Json facts = Json::object();
-    Json failures = Json::object();
-    Json errors = Json::array();
-    Json flags = Json::array();
-    Json addresses = Json::array();
-    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
-      const Item& item = doc.items[i];
-      if (item.tmpl == kBlank || item.tmpl == kRest) {
-        continue;
-      }
-      if (item.tmpl == kUnrecognised) {
-        unrecognised.push_back(Json{{"line", item.line},
-                                    {"section", SectionName(section.kind)},
-                                    {"text", page.Decode(doc.Raw(item))}});
-        continue;
-      }
-      const Template& t = templates[item.tmpl];
-      switch (t.role) {
-        case Role::Heading:
-          if (section.kind == SectionKind::Drive) {
-            out["letter"] = std::string(doc.Text(item.holes[0]));
-            out["type"] = t.label;
-          } else if (section.kind == SectionKind::HostError) {
-            out["failure"] = t.label;
-          } else if (item.holeCount == 1) {
-            out["host"] = page.Decode(doc.Text(item.holes[0]));
-          }
-          break;
-        case Role::Fact: {
-          std::string failure;
-          Json value = ItemValue(doc, item, page, failure);
-          facts[t.label] = std::move(value);
-          if (!failure.empty()) {
-            failures[t.label] = failure;
-          }
-          break;
-        }
-        case Role::Flag:
-          flags.push_back(t.label);
-          break;
-        case Role::Address: {
-          std::string failure;
-          addresses.push_back(ItemValue(doc, item, page, failure));
-          break;
-        }
-        case Role::Failure:
-          errors.push_back(t.label);
-          break;
-        case Role::Marker:
-          if (section.kind == SectionKind::Drive) {
-            out["flags"] = Json::array();  // placed here; filled below
-          }
-          break;
-      }
-    }
-    if (!IsPartial(verdict, s)) {
-      for (const Optional& optional : kOptional) {
-        if (optional.section == section.kind && !facts.contains(optional.label)) {
-          facts[optional.label] = nullptr;
-          failures[optional.label] = "left out";
-        }
-      }
-    }
-    if (section.kind == SectionKind::LocalHost || section.kind == SectionKind::LocalMachine) {
-      out["addresses"] = std::move(addresses);
-    }
-    if (!facts.empty()) {
-      out["facts"] = std::move(facts);
-    }
-    if (out.contains("flags")) {
-      out["flags"] = std::move(flags);
-    }
-    if (!failures.empty()) {
-      out["failures"] = std::move(failures);
-    }
-    if (!errors.empty()) {
-      out["errors"] = std::move(errors);
-    }
-    sections.push_back(std::move(out));
-  }
-  report["unrecognised"] = std::move(unrecognised);
-  report["sections"] = std::move(sections);
-  return report;
-}
 
 namespace {
 
@@ -303,69 +97,103 @@ class Writer {
   bool first_ = true;
 };
 
-// An item's value, as ItemValue() would give it, written out.
-void WriteValue(Writer& w, const Document& doc, const Item& item, const CodePage& page,
-                std::string& scratch, std::string& failure) {
-  const Template& t = Templates()[item.tmpl];
-  auto text = [&](int i) { return doc.Text(item.holes[i]); };
-  auto figures = [&](const char* a, const char* b) {
-    w.Open('{');
-    w.Key(a);
-    w.Raw(text(0));
-    w.Key(b);
-    w.Raw(text(1));
-    w.Close('}');
-  };
-  switch (t.type) {
-    case ValueType::Text: {
-      const std::string_view value = text(t.role == Role::Address ? 1 : 0);
-      if (t.na != nullptr && value == t.na) {
-        failure = t.na[0] != '\0' ? t.na : "empty";
-        w.Raw("null");
-        return;
-      }
-      scratch.clear();
-      page.Decode(value, scratch);
-      w.String(scratch);
-      return;
-    }
-    case ValueType::Int:
-      w.Raw(text(0));  // a canonical decimal already
-      return;
-    case ValueType::KbMb:
-      figures("KB", "MB");
-      return;
-    case ValueType::Pair:
-      figures("X", "Y");
-      return;
-    case ValueType::GbMb:
-      w.Open('{');
-      w.Key("GB");
-      w.Value(Fixed(text(0)));
-      w.Key("MB");
-      w.Raw(text(1));
-      w.Close('}');
-      return;
-    case ValueType::Verdict:
-      if (item.holeCount == 0) {
-        failure = "open";
-        w.Raw("null");
-      } else {
-        w.Raw(text(0) == t.yes ? "true" : "false");
-      }
-      return;
-    default:
-      // The rarer kinds, once per report at most: through the library.
-      w.Value(ItemValue(doc, item, page, failure));
-      return;
+void WriteValue(Writer& w, const Fact& f) {
+  if (f.IsNull()) {
+    w.Raw("null");
+  } else if (f.type == FactType::String) {
+    w.String(f.value);
+  } else {
+    w.Raw(f.value);
   }
+}
+
+bool IsHostBlock(SectionKind kind) {
+  return kind == SectionKind::LocalHost || kind == SectionKind::LocalMachine ||
+         kind == SectionKind::HostError;
+}
+
+// One section's object: where it starts, whether it is all there, its facts
+// by key, its lists, and why a null is null.
+void WriteSection(Writer& w, const Document& doc, const Verdict& verdict, std::size_t s,
+                  const Fact* begin, const Fact* end) {
+  const Section& section = doc.sections[s];
+  w.Open('{');
+  if (IsHostBlock(section.kind)) {
+    w.Key("block");
+    w.String(SectionKey(section.kind));
+  }
+  w.Key("line");
+  w.Raw(std::to_string(section.line));
+  w.Key("partial");
+  w.Raw(IsPartial(verdict, s) ? "true" : "false");
+  bool nulls = false;
+  std::vector<const char*> lists;
+  if (section.kind == SectionKind::LocalHost || section.kind == SectionKind::LocalMachine) {
+    lists.push_back("addresses");
+  }
+  if (section.kind == SectionKind::Drive) {
+    const auto& templates = Templates();
+    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
+      const std::uint16_t t = doc.items[i].tmpl;
+      if (t < templates.size() && templates[t].role == Role::Marker) {
+        lists.push_back("flags");  // the volume answered: its flags, maybe none
+      }
+    }
+  }
+  for (const Fact* f = begin; f != end; ++f) {
+    if (f->index >= 0) {
+      bool known = false;
+      for (const char* list : lists) {
+        known = known || std::strcmp(list, f->key) == 0;
+      }
+      if (!known) {
+        lists.push_back(f->key);
+      }
+      continue;
+    }
+    nulls = nulls || f->IsNull();
+    w.Key(f->key);
+    WriteValue(w, *f);
+  }
+  for (const char* list : lists) {
+    w.Key(list);
+    w.Open('[');
+    for (const Fact* f = begin; f != end; ++f) {
+      if (f->index >= 0 && std::strcmp(f->key, list) == 0) {
+        WriteValue(w, *f);
+      }
+    }
+    w.Close(']');
+  }
+  if (nulls) {
+    w.Key("null_reasons");
+    w.Open('{');
+    for (const Fact* f = begin; f != end; ++f) {
+      if (f->IsNull()) {
+        w.Key(f->key);
+        w.String(f->nullReason);
+      }
+    }
+    w.Close('}');
+  }
+  w.Close('}');
 }
 
 }  // namespace
 
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
                     const Verdict& verdict, std::string& out) {
-  const auto& templates = Templates();
+  const std::vector<Fact> facts = Facts(doc, page, &verdict);
+  // Each section's facts: [starts[s], starts[s + 1]).
+  std::vector<std::size_t> starts(doc.sections.size() + 1, facts.size());
+  for (std::size_t i = facts.size(); i-- > 0;) {
+    starts[facts[i].section] = i;
+  }
+  for (std::size_t s = doc.sections.size(); s-- > 0;) {
+    if (starts[s] > starts[s + 1]) {
+      starts[s] = starts[s + 1];
+    }
+  }
   Writer w(out);
   std::string scratch;
   w.Open('{');
@@ -391,10 +219,33 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
   w.Raw(doc.complete ? "true" : "false");
   w.Key("lines");
   w.Raw(std::to_string(doc.lines));
+  // Sections that come once, keyed by section; a section repeated (the
+  // status says so) shows its first time.
+  std::vector<bool> written(static_cast<std::size_t>(SectionKind::MouseMetrics) + 1, false);
+  for (std::size_t s = 1; s < doc.sections.size(); ++s) {
+    const SectionKind kind = doc.sections[s].kind;
+    if (kind == SectionKind::Drive || IsHostBlock(kind) ||
+        written[static_cast<std::size_t>(kind)]) {
+      continue;
+    }
+    written[static_cast<std::size_t>(kind)] = true;
+    w.Key(SectionKey(kind));
+    WriteSection(w, doc, verdict, s, facts.data() + starts[s], facts.data() + starts[s + 1]);
+  }
+  for (const bool drives : {false, true}) {
+    w.Key(drives ? "drives" : "hosts");
+    w.Open('[');
+    for (std::size_t s = 1; s < doc.sections.size(); ++s) {
+      const SectionKind kind = doc.sections[s].kind;
+      if (drives ? kind == SectionKind::Drive : IsHostBlock(kind)) {
+        WriteSection(w, doc, verdict, s, facts.data() + starts[s], facts.data() + starts[s + 1]);
+      }
+    }
+    w.Close(']');
+  }
   w.Key("unrecognised");
   w.Open('[');
-  for (std::size_t s = 0; s < doc.sections.size(); ++s) {
-    const Section& section = doc.sections[s];
+  for (const Section& section : doc.sections) {
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
       if (item.tmpl == kUnrecognised) {
@@ -402,7 +253,7 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
         w.Key("line");
         w.Raw(std::to_string(item.line));
         w.Key("section");
-        w.String(SectionName(section.kind));
+        w.String(SectionKey(section.kind));
         w.Key("text");
         scratch.clear();
         page.Decode(doc.Raw(item), scratch);
@@ -412,131 +263,14 @@ void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& 
     }
   }
   w.Close(']');
-  w.Key("sections");
-  w.Open('[');
-  std::vector<std::pair<const char*, std::string>> failed;
-  for (std::size_t s = 0; s < doc.sections.size(); ++s) {
-    const Section& section = doc.sections[s];
-    const Item* first = doc.items.data() + section.firstItem;
-    const Item* last = first + section.itemCount;
-    w.Open('{');
-    w.Key("name");
-    w.String(SectionName(section.kind));
-    w.Key("line");
-    w.Raw(std::to_string(section.line));
-    w.Key("partial");
-    w.Raw(IsPartial(verdict, s) ? "true" : "false");
-    bool hasFlags = false;
-    bool hasFacts = false;
-    bool hasErrors = false;
-    for (const Item* item = first; item != last; ++item) {
-      if (item->tmpl >= templates.size()) {
-        continue;
-      }
-      const Template& t = templates[item->tmpl];
-      hasFacts = hasFacts || t.role == Role::Fact;
-      hasErrors = hasErrors || t.role == Role::Failure;
-      if (t.role == Role::Heading) {
-        if (section.kind == SectionKind::Drive) {
-          w.Key("letter");
-          w.String(doc.Text(item->holes[0]));
-          w.Key("type");
-          w.String(t.label);
-        } else if (section.kind == SectionKind::HostError) {
-          w.Key("failure");
-          w.String(t.label);
-        } else if (item->holeCount == 1) {
-          w.Key("host");
-          scratch.clear();
-          page.Decode(doc.Text(item->holes[0]), scratch);
-          w.String(scratch);
-        }
-      } else if (t.role == Role::Marker && section.kind == SectionKind::Drive && !hasFlags) {
-        hasFlags = true;
-        w.Key("flags");
-        w.Open('[');
-        for (const Item* flag = first; flag != last; ++flag) {
-          if (flag->tmpl < templates.size() && templates[flag->tmpl].role == Role::Flag) {
-            w.String(templates[flag->tmpl].label);
-          }
-        }
-        w.Close(']');
-      }
-    }
-    if (section.kind == SectionKind::LocalHost || section.kind == SectionKind::LocalMachine) {
-      w.Key("addresses");
-      w.Open('[');
-      for (const Item* item = first; item != last; ++item) {
-        if (item->tmpl < templates.size() && templates[item->tmpl].role == Role::Address) {
-          std::string failure;
-          WriteValue(w, doc, *item, page, scratch, failure);
-        }
-      }
-      w.Close(']');
-    }
-    failed.clear();
-    const bool whole = !IsPartial(verdict, s);
-    bool optional = false;
-    if (whole) {
-      for (const Optional& o : kOptional) {
-        optional = optional || o.section == section.kind;
-      }
-    }
-    if (hasFacts || optional) {
-      w.Key("facts");
-      w.Open('{');
-      std::vector<const char*> labels;
-      for (const Item* item = first; item != last; ++item) {
-        if (item->tmpl >= templates.size() || templates[item->tmpl].role != Role::Fact) {
-          continue;
-        }
-        const Template& t = templates[item->tmpl];
-        w.Key(t.label);
-        labels.push_back(t.label);
-        std::string failure;
-        WriteValue(w, doc, *item, page, scratch, failure);
-        if (!failure.empty()) {
-          failed.emplace_back(t.label, failure);
-        }
-      }
-      if (whole) {
-        for (const Optional& o : kOptional) {
-          bool present = false;
-          for (const char* label : labels) {
-            present = present || std::strcmp(label, o.label) == 0;
-          }
-          if (o.section == section.kind && !present) {
-            w.Key(o.label);
-            w.Raw("null");
-            failed.emplace_back(o.label, "left out");
-          }
-        }
-      }
-      w.Close('}');
-    }
-    if (!failed.empty()) {
-      w.Key("failures");
-      w.Open('{');
-      for (const auto& f : failed) {
-        w.Key(f.first);
-        w.String(f.second);
-      }
-      w.Close('}');
-    }
-    if (hasErrors) {
-      w.Key("errors");
-      w.Open('[');
-      for (const Item* item = first; item != last; ++item) {
-        if (item->tmpl < templates.size() && templates[item->tmpl].role == Role::Failure) {
-          w.String(templates[item->tmpl].label);
-        }
-      }
-      w.Close(']');
-    }
-    w.Close('}');
-  }
-  w.Close(']');
   w.Close('}');
+}
+
+Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
+            const Verdict& verdict) {
+  std::string line;
+  AppendJsonLine(doc, file, page, verdict, line);
+  return Json::parse(line);
 }
 
 void AppendJsonUnread(std::string_view file, const Verdict& verdict, std::string& out) {

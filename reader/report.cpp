@@ -34,12 +34,10 @@ constexpr Template Row(S s, R r, V v, std::uint8_t slot, const char* label, cons
   }
   return t;
 }
-// A heading; a drive's type or a host error's step is its value.
-constexpr Template Head(S s, const char* pattern, const char* label = "",
-                        const char* value = nullptr, V v = V::None, Keys keys = {}) {
-  Template t = Row(s, R::Heading, v, 0, label, pattern, keys);
-  t.value = value;
-  return t;
+// A heading; its label is a drive's type or a host error's failed step.
+constexpr Template Head(S s, const char* pattern, const char* label = "", V v = V::None,
+                        Keys keys = {}) {
+  return Row(s, R::Heading, v, 0, label, pattern, keys);
 }
 // A labelled value.
 constexpr Template Fact(S s, std::uint8_t slot, V v, const char* label, const char* pattern,
@@ -65,12 +63,9 @@ constexpr Template Fixed(S s, std::uint8_t slot, const char* key, const char* la
   t.yes = yes;
   return t;
 }
-// A list element: a drive's volume flag, a failure line; value is its key.
-constexpr Template Listed(S s, R r, std::uint8_t slot, const char* value, const char* label,
-                          const char* pattern) {
-  Template t = Row(s, r, V::None, slot, label, pattern, {});
-  t.value = value;
-  return t;
+// A list element: a drive's volume flag, a failure line; its label is its value.
+constexpr Template Listed(S s, R r, std::uint8_t slot, const char* label, const char* pattern) {
+  return Row(s, r, V::None, slot, label, pattern, {});
 }
 constexpr Template Marker(S s, std::uint8_t slot, const char* label, const char* pattern) {
   return Row(s, R::Marker, V::None, slot, label, pattern, {});
@@ -146,19 +141,19 @@ const std::vector<Template> kTemplates = {
     Fact(S::Winsock, 4, V::Int, "Max Sockets", "\t Max Sockets : %d ", K("max_sockets")),
     Fact(S::Winsock, 5, V::Int, "Max UDP Datagram Size", "\t Max UDP Datagram Size : %d ", K("max_udp_datagram_size")),
     Fixed(S::Winsock, 6, "winsock_installed", "Winsock Installed", "\t Winsock Installed ( No Errors ) ", nullptr),
-    Listed(S::Winsock, R::Failure, 7, "winsock_version_out_of_date_or_error", "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
+    Listed(S::Winsock, R::Failure, 7, "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
 
-    Head(S::LocalHost, "-Local Host %s Info :", "", nullptr, V::Text, K("host")),
+    Head(S::LocalHost, "-Local Host %s Info :", "", V::Text, K("host")),
     Marker(S::LocalHost, 1, "Address List", "\t Address List"),
     Address(S::LocalHost),
-    Head(S::LocalMachine, "-Local Machine %s Info :", "", nullptr, V::Text, K("host")),
+    Head(S::LocalMachine, "-Local Machine %s Info :", "", V::Text, K("host")),
     Marker(S::LocalMachine, 1, "Address List", "\t Address List"),
     Address(S::LocalMachine),
-    Head(S::HostError, "- WSAStartup() Error. -", "WSAStartup() Error.", "wsastartup_error"),
-    Head(S::HostError, "- GetHostByName() Error 1. -", "GetHostByName() Error 1.", "gethostbyname_error_1"),
-    Head(S::HostError, "- GetHostName() Error. -", "GetHostName() Error.", "gethostname_error"),
-    Head(S::HostError, "- GetHostByName() Error 2. -", "GetHostByName() Error 2.", "gethostbyname_error_2"),
-    Head(S::HostError, "- WSACleanup() Error. -", "WSACleanup() Error.", "wsacleanup_error"),
+    Head(S::HostError, "- WSAStartup() Error. -", "WSAStartup() Error."),
+    Head(S::HostError, "- GetHostByName() Error 1. -", "GetHostByName() Error 1."),
+    Head(S::HostError, "- GetHostName() Error. -", "GetHostName() Error."),
+    Head(S::HostError, "- GetHostByName() Error 2. -", "GetHostByName() Error 2."),
+    Head(S::HostError, "- WSACleanup() Error. -", "WSACleanup() Error."),
 
     Head(S::BootType, "- Boot Type : "),
     Omissible(Fixed(S::BootType, 1, "boot_type", "Boot Type", "\t Normal", "Normal")),
@@ -178,29 +173,29 @@ const std::vector<Template> kTemplates = {
     Head(S::UpTime, "- Windows Up-Time : "),
     Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds"))),
 
-    Head(S::Drive, "Drive %c:/ (Unknown Type) :", "Unknown Type", "unknown_type", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Removable Disk) :", "Removable Disk", "removable_disk", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Fixed Disk) :", "Fixed Disk", "fixed_disk", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Remote Network Drive) :", "Remote Network Drive", "remote_network_drive", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Cd-Rom Drive) :", "Cd-Rom Drive", "cd_rom_drive", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (High Speed RAM Drive) :", "High Speed RAM Drive", "high_speed_ram_drive", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Unknown Type) :", "Unknown Type", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Removable Disk) :", "Removable Disk", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Fixed Disk) :", "Fixed Disk", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Remote Network Drive) :", "Remote Network Drive", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (Cd-Rom Drive) :", "Cd-Rom Drive", V::Letter, K("letter")),
+    Head(S::Drive, "Drive %c:/ (High Speed RAM Drive) :", "High Speed RAM Drive", V::Letter, K("letter")),
     Fact(S::Drive, 1, V::Text, "Volume Name", "\t Volume Name: %s", K("volume_name")),
     Fact(S::Drive, 2, V::Text, "File System", "\t File System: %s", K("file_system")),
     Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")),
     Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")),
     Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"),
-    Listed(S::Drive, R::Flag, 6, "file_case_is_preserved", "File Case Is Preserved.", "\t\t File Case Is Preserved."),
-    Listed(S::Drive, R::Flag, 7, "supports_case_sensitive_names", "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
-    Listed(S::Drive, R::Flag, 8, "supports_unicode_in_filenames", "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
-    Listed(S::Drive, R::Flag, 9, "security_is_preserved_and_enforced", "Security Is Preserved And Enforced.", "\t\t Security Is Preserved And Enforced."),
-    Listed(S::Drive, R::Flag, 10, "supports_file_based_compression", "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
-    Listed(S::Drive, R::Flag, 11, "volume_is_compressed", "Volume Is Compressed.", "\t\t Volume Is Compressed."),
-    Listed(S::Drive, R::Failure, 12, "volume_information_error", "Volume Information Error", "Volume Information Error"),
+    Listed(S::Drive, R::Flag, 6, "File Case Is Preserved.", "\t\t File Case Is Preserved."),
+    Listed(S::Drive, R::Flag, 7, "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
+    Listed(S::Drive, R::Flag, 8, "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
+    Listed(S::Drive, R::Flag, 9, "Security Is Preserved And Enforced.", "\t\t Security Is Preserved And Enforced."),
+    Listed(S::Drive, R::Flag, 10, "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
+    Listed(S::Drive, R::Flag, 11, "Volume Is Compressed.", "\t\t Volume Is Compressed."),
+    Listed(S::Drive, R::Failure, 12, "Volume Information Error", "Volume Information Error"),
     Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")),
     Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))),
     Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))),
     Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))),
-    Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error"),
+    Listed(S::Drive, R::Failure, 17, "Disk Free Space Error", "Disk Free Space Error"),
 
     Head(S::Display, "- Display Information : "),
     Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y")),

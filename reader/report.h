@@ -90,8 +90,7 @@ struct Template {
   const char* na = nullptr;   // the failure text that stands for no value, or nullptr
   const char* yes = nullptr;  // a verdict's true and false texts; a fixed line's value
   const char* no = nullptr;
-  const char* value = nullptr;  // the key a flag, failure, drive type or host error stands for
-  const char* keys[5] = {};     // the key of each hole's value ([a-z0-9_]+); up-time: and the total
+  const char* keys[5] = {};  // the key of each hole's value ([a-z0-9_]+); up-time: and the total
 };
 
 const std::vector<Template>& Templates();

@@ -74,13 +74,13 @@ def wait_for_server(prefix):
     wine_run('--server-wait', prefix=prefix, timeout=120)
 
 
-def wine(args, cwd=None, timeout=120, prefix=None):
+def wine(args, cwd=None, timeout=120, prefix=None, input=None):
     """Runs a Windows program (or a Wine built-in such as reg) in a prefix,
-    by default the shared one."""
+    by default the shared one; input, when given, is its standard input."""
     if prefix is None:
         start_server()
     return subprocess.run([WINE_RUN] + list(args), cwd=cwd, env=env(prefix),
-                          capture_output=True, timeout=timeout)
+                          capture_output=True, timeout=timeout, input=input)
 
 
 def tessary(*args, cwd=None):

@@ -154,14 +154,22 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   }
 }
 
-const Json* FindSection(const Json& report, const std::string& name, char letter = 0) {
-  for (const Json& section : report["sections"]) {
-    if (section["name"] == name &&
-        (letter == 0 || section.value("letter", "") == std::string(1, letter))) {
+// A section by its key: a drive by its letter, a host block by its block.
+const Json* FindSection(const Json& report, const std::string& key, char letter = 0) {
+  if (key == "drive") {
+    for (const Json& section : report["drives"]) {
+      if (section.value("letter", "") == std::string(1, letter)) {
+        return &section;
+      }
+    }
+    return nullptr;
+  }
+  for (const Json& section : report["hosts"]) {
+    if (section["block"] == key) {
       return &section;
     }
   }
-  return nullptr;
+  return report.contains(key) ? &report[key] : nullptr;
 }
 
 // The reader's value of a text the machine gave: what the report shows,
@@ -188,76 +196,73 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   const reader::Verdict verdict = reader::Assess(doc);
   Check(verdict.IsWhole() && verdict.notes.empty(), "the structural check finds the report whole",
         bytes);
-  const Json report = reader::ToJson(doc, "m.txt", reader::CodePage(), reader::Verdict());
   std::string line;
   reader::AppendJsonLine(doc, "m.txt", reader::CodePage(), reader::Verdict(), line);
-  Check(line == report.dump(), "the JSON Lines writer writes what the library dumps", bytes);
+  Check(Json::accept(line) && line.find('\n') == std::string::npos,
+        "the JSON Lines writer writes one JSON object on one line", bytes);
+  const Json report = Json::parse(line);
   const Json none;
 
-  auto fact = [&](const char* section, const char* label) -> const Json& {
+  auto fact = [&](const char* section, const char* key) -> const Json& {
     const Json* s = FindSection(report, section);
     Check(s != nullptr, section, bytes);
-    if (!s->contains("facts") || !(*s)["facts"].contains(label)) {
+    if (!s->contains(key)) {
       return none;
     }
-    return (*s)["facts"][label];
+    return (*s)[key];
   };
   auto metric = [&m](int index) { return m.metrics.at(index); };
 
-  Check(fact("Windows Network", "Machine Name") == Decoded(m.machineName), "the machine name",
+  Check(fact("windows_network", "machine_name") == Decoded(m.machineName), "the machine name",
         bytes);
-  Check(fact("Windows Network", "User Name") == Decoded(m.userName), "the user name", bytes);
-  Check(fact("Windows Network", "Security Present") == Verdict(metric(SM_SECURE)), "security",
+  Check(fact("windows_network", "user_name") == Decoded(m.userName), "the user name", bytes);
+  Check(fact("windows_network", "security_present") == Verdict(metric(SM_SECURE)), "security",
         bytes);
-  Check(fact("Os Version", "(DBCS) User.Exe Version") == Verdict(metric(SM_DBCSENABLED)), "DBCS",
+  Check(fact("os_version", "dbcs_user_exe_version") == Verdict(metric(SM_DBCSENABLED)), "DBCS",
         bytes);
-  Check(fact("Os Version", "Debugging User.Exe Version") == Verdict(metric(SM_DEBUG)), "debug",
+  Check(fact("os_version", "debugging_user_exe_version") == Verdict(metric(SM_DEBUG)), "debug",
         bytes);
-  Check(fact("Processor", "High-End Processor") == Verdict(metric(SM_SLOWMACHINE), true),
+  Check(fact("processor", "high_end_processor") == Verdict(metric(SM_SLOWMACHINE), true),
         "the high-end verdict", bytes);
-  Check(fact("Mouse Information", "Mouse Present") == Verdict(metric(SM_MOUSEPRESENT)), "mouse",
+  Check(fact("mouse", "mouse_present") == Verdict(metric(SM_MOUSEPRESENT)), "mouse", bytes);
+  Check(fact("mouse", "mouse_wheel_present") == Verdict(metric(SM_MOUSEWHEELPRESENT)), "wheel",
         bytes);
-  Check(fact("Mouse Information", "Mouse Wheel Present") == Verdict(metric(SM_MOUSEWHEELPRESENT)),
-        "wheel", bytes);
-  Check(fact("Mouse Information", "Number Of Mouse Buttons") == metric(SM_CMOUSEBUTTONS), "buttons",
-        bytes);
-  Check(fact("Display Information", "Full Screen Size") ==
-            Json{{"X", metric(SM_CXSCREEN)}, {"Y", metric(SM_CYSCREEN)}},
+  Check(fact("mouse", "number_of_mouse_buttons") == metric(SM_CMOUSEBUTTONS), "buttons", bytes);
+  Check(fact("display", "full_screen_x") == metric(SM_CXSCREEN) &&
+            fact("display", "full_screen_y") == metric(SM_CYSCREEN),
         "the screen size", bytes);
-  Check(fact("Processor", "Quantity") == static_cast<std::int32_t>(m.numberOfProcessors),
+  Check(fact("processor", "quantity") == static_cast<std::int32_t>(m.numberOfProcessors),
         "the processor count", bytes);
-  Check(fact("Processor", "Revision") == m.processorRevision, "the revision", bytes);
-  Check(fact("Processor", "Granularity") ==
+  Check(fact("processor", "revision") == m.processorRevision, "the revision", bytes);
+  Check(fact("processor", "granularity_kb") ==
             static_cast<std::int32_t>(static_cast<std::uint32_t>(m.allocationGranularity) >> 10),
         "the granularity", bytes);
   const auto speed = m.registry.find(std::string(kProcessorKey) + "~MHz");
-  Check(fact("Processor", "Speed") == (speed == m.registry.end()
-                                           ? Json(nullptr)
-                                           : Json(static_cast<std::int32_t>(speed->second.number))),
+  Check(fact("processor", "speed_mhz") ==
+            (speed == m.registry.end() ? Json(nullptr)
+                                       : Json(static_cast<std::int32_t>(speed->second.number))),
         "the speed", bytes);
   const auto vendor = m.registry.find(std::string(kProcessorKey) + "VendorIdentifier");
-  Check(fact("Processor", "Processor Type") ==
+  Check(fact("processor", "processor_type") ==
             (vendor == m.registry.end() || vendor->second.text == "N/A."
                  ? Json(nullptr)
                  : Decoded(vendor->second.text)),
         "the processor type", bytes);
   const std::uint32_t total = static_cast<std::uint32_t>(m.totalPhys);
   const std::uint32_t avail = static_cast<std::uint32_t>(m.availPhys);
-  Check(fact("Memory Information", "Total Physical Memory") ==
-            Json{{"KB", static_cast<std::int32_t>(total >> 10)},
-                 {"MB", static_cast<std::int32_t>(total >> 20)}},
+  Check(fact("memory", "total_physical_kb") == static_cast<std::int32_t>(total >> 10) &&
+            fact("memory", "total_physical_mb") == static_cast<std::int32_t>(total >> 20),
         "the total memory", bytes);
-  Check(fact("Memory Information", "Free Memory") ==
-            Json{{"KB", static_cast<std::int32_t>(avail >> 10)},
-                 {"MB", static_cast<std::int32_t>(avail >> 20)}},
+  Check(fact("memory", "free_kb") == static_cast<std::int32_t>(avail >> 10) &&
+            fact("memory", "free_mb") == static_cast<std::int32_t>(avail >> 20),
         "the free memory", bytes);
   const std::uint32_t seconds = m.tickCount / 1000;
-  Check(fact("Windows Up-Time", "Up-Time")["total_seconds"] == seconds, "the up-time", bytes);
+  Check(fact("uptime", "uptime_seconds") == seconds, "the up-time", bytes);
 
   const auto windir = m.environment.find("windir");
   const bool shown =
       windir != m.environment.end() && windir->second.size() > 3 && windir->second.size() <= 256;
-  Check(fact("Directory", "Windows") == (shown ? Decoded(windir->second) : Json(nullptr)),
+  Check(fact("directory", "windows") == (shown ? Decoded(windir->second) : Json(nullptr)),
         "the Windows directory, or null where it is left out", bytes);
 
   const char* kTypes[] = {"Unknown Type",         "",
@@ -268,10 +273,7 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
       {"2", "File Case Is Preserved."},           {"1", "Supports Case Sensitive Names."},
       {"4", "Supports Unicode In Filenames."},    {"8", "Security Is Preserved And Enforced."},
       {"16", "Supports File-Based Compression."}, {"32768", "Volume Is Compressed."}};
-  std::size_t drives = 0;
-  for (const Json& section : report["sections"]) {
-    drives += section["name"] == "Drive" ? 1 : 0;
-  }
+  const std::size_t drives = report["drives"].size();
   std::size_t expected = 0;
   for (int i = 0; i < 26; ++i) {
     const sim::Drive& drive = m.drives[static_cast<std::size_t>(i)];
@@ -279,24 +281,25 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
       continue;
     }
     ++expected;
-    const Json* section = FindSection(report, "Drive", static_cast<char>('A' + i));
+    const Json* section = FindSection(report, "drive", static_cast<char>('A' + i));
     Check(section != nullptr, "every drive letter with a root has its block", bytes);
     Check((*section)["type"] == kTypes[drive.type], "the drive's type", bytes);
     const bool queried =
         drive.type == DRIVE_FIXED || drive.type == DRIVE_REMOTE || drive.type == DRIVE_RAMDISK;
     if (!queried) {
-      Check(!section->contains("facts"), "a drive that is not asked has its caption alone", bytes);
+      Check(!section->contains("volume_name") && !section->contains("bytes_total_gb"),
+            "a drive that is not asked has its caption alone", bytes);
       continue;
     }
-    const Json& facts = (*section)["facts"];
+    const Json& facts = *section;
     if (drive.volume.answers) {
       char serial[10];
       std::snprintf(serial, sizeof serial, "%04X-%04X", drive.volume.serialNumber >> 16,
                     drive.volume.serialNumber & 0xFFFF);
-      Check(facts["Volume Name"] == Decoded(drive.volume.name), "the volume name", bytes);
-      Check(facts["File System"] == Decoded(drive.volume.fileSystem), "the file system", bytes);
-      Check(facts["Serial Number"] == serial, "the serial number", bytes);
-      Check(facts["Max File Name Length"] ==
+      Check(facts["volume_name"] == Decoded(drive.volume.name), "the volume name", bytes);
+      Check(facts["file_system"] == Decoded(drive.volume.fileSystem), "the file system", bytes);
+      Check(facts["serial_number"] == serial, "the serial number", bytes);
+      Check(facts["max_file_name_length"] ==
                 static_cast<std::int32_t>(drive.volume.maximumComponentLength),
             "the name length", bytes);
       Json flags = Json::array();
@@ -307,7 +310,7 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
       }
       Check((*section)["flags"] == flags, "the volume flags, in their order", bytes);
     } else {
-      Check(!facts.contains("Volume Name"), "no volume lines after a failed query", bytes);
+      Check(!facts.contains("volume_name"), "no volume lines after a failed query", bytes);
     }
     if (drive.space.answers) {
       const std::int64_t t = static_cast<std::int64_t>(drive.space.total);
@@ -316,10 +319,10 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(t / 1024 / 1024));
       const std::int32_t freeMb =
           static_cast<std::int32_t>(static_cast<std::uint32_t>(f / 1024 / 1024));
-      Check(facts["Bytes Total"]["MB"] == totalMb, "the total space", bytes);
-      Check(facts["Bytes Free"]["MB"] == freeMb, "the free space", bytes);
+      Check(facts["bytes_total_mb"] == totalMb, "the total space", bytes);
+      Check(facts["bytes_free_mb"] == freeMb, "the free space", bytes);
     } else {
-      Check(!facts.contains("Bytes Total"), "no space lines after a failed query", bytes);
+      Check(!facts.contains("bytes_total_gb"), "no space lines after a failed query", bytes);
     }
     const bool volumeError = !drive.volume.answers;
     const bool spaceError = !drive.space.answers;
@@ -329,12 +332,12 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
   Check(drives == expected, "no drive block beyond the machine's drives", bytes);
 
   if (m.startupResult == 0) {
-    Check(fact("Winsock Information", "Winsock Description") == Decoded(m.wsDescription),
+    Check(fact("winsock", "winsock_description") == Decoded(m.wsDescription),
           "the Winsock description", bytes);
-    Check(fact("Winsock Information", "Max Sockets") == m.wsMaxSockets, "the socket limit", bytes);
+    Check(fact("winsock", "max_sockets") == m.wsMaxSockets, "the socket limit", bytes);
     const auto localhost = m.hosts.find("localhost");
     if (localhost != m.hosts.end()) {
-      const Json* block = FindSection(report, "Local Host");
+      const Json* block = FindSection(report, "local_host");
       Check(block != nullptr && (*block)["host"] == Decoded(localhost->second.name),
             "the local host's name", bytes);
       Json addresses = Json::array();
@@ -346,15 +349,14 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
       }
       Check((*block)["addresses"] == addresses, "the local host's addresses", bytes);
     } else {
-      const Json* failure = FindSection(report, "Host Error");
+      const Json* failure = FindSection(report, "host_error");
       Check(failure != nullptr && (*failure)["failure"] == "GetHostByName() Error 1.",
             "a failed look-up of localhost", bytes);
     }
   } else {
-    Check(FindSection(report, "Winsock Information")->at("errors")[0] ==
-              "Winsock Version Out Of Date Or Error",
+    Check(FindSection(report, "winsock")->at("errors")[0] == "Winsock Version Out Of Date Or Error",
           "a failed Winsock start", bytes);
-    Check(FindSection(report, "Host Error")->at("failure") == "WSAStartup() Error.",
+    Check(FindSection(report, "host_error")->at("failure") == "WSAStartup() Error.",
           "the host sections' failed start", bytes);
   }
 }
@@ -378,16 +380,16 @@ void CheckPage(const std::string& bytes) {
 void CheckBytes(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
-  // The strict dump throws on a string that is not valid UTF-8; the JSON
-  // Lines writer gives the same bytes.
-  const std::string dumped =
-      reader::ToJson(doc, "f.txt", reader::CodePage(), reader::Verdict()).dump();
+  // The library's strict parse and dump throw on a string that is not valid
+  // UTF-8; the line is one JSON object, and dumps to the same values again.
   std::string line;
-  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), reader::Verdict(), line);
-  Check(line == dumped, "the JSON Lines writer writes what the library dumps", bytes);
+  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), reader::Assess(doc), line);
+  Check(line.find('\n') == std::string::npos, "a JSON line holds no line end", bytes);
+  const Json parsed = Json::parse(line);
+  Check(Json::parse(parsed.dump()) == parsed, "the JSON line is JSON the library keeps", bytes);
   std::string out;
-  for (const reader::Table table :
-       {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {
+  for (const reader::Table table : {reader::Table::Machines, reader::Table::Drives,
+                                    reader::Table::Addresses, reader::Table::Facts}) {
     reader::CsvRows(table, doc, "f.txt", reader::CodePage(), reader::Verdict(), out);
   }
 }

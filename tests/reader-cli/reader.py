@@ -26,11 +26,13 @@ def path_arg(path):
     return wine.winpath(path) if UNDER_WINE else path
 
 
-def run(*args):
-    """Runs the reader; returns the finished process (bytes out and err)."""
+def run(*args, stdin=None):
+    """Runs the reader, stdin (bytes) its standard input when given; returns
+    the finished process (bytes out and err)."""
     if UNDER_WINE:
-        return wine.wine([READER] + list(args), timeout=300)
-    return subprocess.run([READER] + list(args), capture_output=True, timeout=300)
+        return wine.wine([READER] + list(args), timeout=300, input=stdin)
+    return subprocess.run([READER] + list(args), capture_output=True, timeout=300,
+                          input=stdin)
 
 
 def golden(name):

@@ -28,11 +28,11 @@ class Diff(ReaderCase):
         cut_name = path_arg(os.path.join(self.scratch, 'new.txt'))
         cases = [
             ('one address added', XP, TWO, [], 1,
-             '+ Local Machine / addresses: "10.0.0.7"\n'),
+             '+ local_machine / addresses: "10.0.0.7"\n'),
             ('a reordered list', TWO, SWAPPED, [], 0, ''),
             ('an LF copy', XP, XP.replace(b'\r\n', b'\n'), [], 0, ''),
             ('an LF copy, the files too', XP, XP.replace(b'\r\n', b'\n'), ['--files'], 1,
-             '~ File / line ends: "CRLF" -> "LF"\n+ File / notes: "line ends: LF"\n'),
+             '~ file / line_ends: "CRLF" -> "LF"\n+ file / notes: "line ends: LF"\n'),
             ('a cut report', XP, CUT, [], 1,
              '! ' + cut_name + ': partial: cut short after line 75 (compared up to its cut)\n'),
         ]
@@ -51,8 +51,8 @@ class Diff(ReaderCase):
         result = run('diff', '--json', a, b)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertEqual([json.loads(line) for line in result.stdout.splitlines()], [
-            {'change': 'changed', 'where': 'Processor / Quantity', 'before': '1', 'after': '2'},
-            {'change': 'added', 'where': 'Local Machine / addresses', 'after': '"10.0.0.7"'},
+            {'change': 'changed', 'where': 'processor / quantity', 'before': '1', 'after': '2'},
+            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'},
         ])
 
 
@@ -82,7 +82,7 @@ class Changes(ReaderCase):
             '! machine PC-B: {b_old} -> {b_new}\n'
             '  ! {b_new}: partial: cut short after line 75 (compared up to its cut)\n'
             '~ machine PC-A: {a_old} -> {renamed}\n'
-            '  + Local Machine / addresses: "10.0.0.7"\n'
+            '  + local_machine / addresses: "10.0.0.7"\n'
             'unchanged 1, changed 1, added 1, removed 1, not whole 1\n').format(
                 fresh=shown('new', 'fresh.txt'), gone=shown('old', 'gone.txt'),
                 b_old=shown('old', 'b.txt'), b_new=shown('new', 'b.txt'),
@@ -95,7 +95,7 @@ class Changes(ReaderCase):
             ('PC-GONE', 'removed'), (None, None)])
         self.assertEqual(lines[0]['new']['whole'], False)
         self.assertEqual(lines[2]['changes'], [
-            {'change': 'added', 'where': 'Local Machine / addresses', 'after': '"10.0.0.7"'}])
+            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'}])
         self.assertEqual(lines[-1], {'unchanged': 1, 'changed': 1, 'added': 1, 'removed': 1,
                                      'not_whole': 1})
 

@@ -27,13 +27,10 @@ LOW = ['ACCOUNTS', 'BUILD07', 'LAB-\u00c9TAGE2']
 BY_OS = [(None, 3), ('Windows XP 5.1 (Build 2600) Service Pack 2', 3)]
 
 JQ_LOW = r'''
-  (.sections[] | select(.name == "Windows Network") | .facts["Machine Name"]) as $machine
-  | .sections[] | select(.name == "Drive" and .letter == "C")
-  | select(.facts["Bytes Total"].MB > 0)
-  | select(.facts["Bytes Free"].MB * 100 / .facts["Bytes Total"].MB < 10) | $machine'''
-JQ_BY_OS = r'''
-  [.[] | .sections[] | select(.name == "Os Version") | .facts.Name]
-  | group_by(.) | map([.[0], length])'''
+  .windows_network.machine_name as $machine | .drives[]
+  | select(.letter == "C" and .bytes_total_mb > 0)
+  | select(.bytes_free_mb * 100 / .bytes_total_mb < 10) | $machine'''
+JQ_BY_OS = r'group_by(.os_version.name) | map([.[0].os_version.name, length])'
 SQL = """
 .mode csv
 .import --csv machines.csv machines
@@ -46,28 +43,44 @@ SELECT m.machine_name AS machine FROM machines m JOIN drives d ON d.file = m.fil
 SELECT NULLIF(os, '') AS os, COUNT(*) AS machines FROM machines GROUP BY 1 ORDER BY 1;
 """
 
-# What DuckDB may make of each type the schema names.
+# What DuckDB may make of each type the schema names ("or null": also JSON,
+# DuckDB's type for a field null in every report).
 ALLOWED = {
-    'number': r'(U?(TINY|SMALL|BIG|HUGE)?INT(EGER)?|DOUBLE|FLOAT|DECIMAL.*)',
+    'integer': r'U?(TINY|SMALL|BIG|HUGE)?INT(EGER)?',
+    'number': r'U?(TINY|SMALL|BIG|HUGE)?INT(EGER)?|DOUBLE|FLOAT|DECIMAL\(.*\)',
     'string': r'VARCHAR',
     'boolean': r'BOOLEAN',
     'array of strings': r'(VARCHAR|JSON)\[\]',
+    'array of objects': r'(STRUCT\(.*\)|JSON)\[\]',
     'array': r'.*\[\]',
-    'object': r'(STRUCT|MAP)\(.*\)|JSON',
+    'object': r'STRUCT\(.*\)|MAP\(.*\)|JSON',
 }
 
 
-def documented(heading):
-    """(field, type) of each row of the table under a heading of the schema."""
+HOSTS = {'local_host': 'host', 'local_machine': 'host', 'host_error': 'host'}
+
+
+def documented():
+    """The report's fields, (name, type), and the facts, ("section.key",
+    type, nullable), as docs/report-schema.md lists them."""
     with open(SCHEMA, encoding='utf-8') as f:
         text = f.read()
-    part = text.split('\n## ' + heading + '\n', 1)[1].split('\n## ', 1)[0]
-    fields = []
+    fields, facts = [], []
+    part = text.split('\n## The report\n', 1)[1].split('\n## ', 1)[0]
     for line in part.splitlines():
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
         if len(cells) >= 2 and cells[0].startswith('`'):
-            fields += [(name, cells[1]) for name in re.findall(r'`([a-z_]+)`', cells[0])]
-    return fields
+            fields += [(name, cells[1]) for name in re.findall(r'`([a-z0-9_]+)`', cells[0])]
+    part = text.split('\n## Facts and their types\n', 1)[1].split('\n## ', 1)[0]
+    for line in part.splitlines():
+        cells = [c.strip() for c in line.strip().strip('|').split('|')]
+        if len(cells) >= 4 and cells[0].startswith('`') and cells[1].startswith('`'):
+            kind = re.match(r'[a-z]+', cells[3]).group(0)
+            for section in re.findall(r'`([a-z0-9_]+)`', cells[0]):
+                # The host blocks are one array, "hosts".
+                section = HOSTS.get(section, section)
+                facts.append((section + '.' + cells[1].strip('`'), kind, 'or null' in cells[3]))
+    return fields, facts
 
 
 def machine(name, free_gb, free_mb, xp):
@@ -86,7 +99,7 @@ class Engines(ReaderCase):
             self.write('fleet/pc%02d.txt' % i, machine(name, gb, mb, xp))
         self.write('fleet/hostile.txt', golden('hostile-machine.txt'))
         folder = path_arg(os.path.join(self.scratch, 'fleet'))
-        for name, args in (('fleet.jsonl', ['json', '--lines']),
+        for name, args in (('fleet.jsonl', ['json']),
                            ('machines.csv', ['csv', '--table', 'machines']),
                            ('drives.csv', ['csv', '--table', 'drives'])):
             result = run(*args, folder)
@@ -127,15 +140,19 @@ class Engines(ReaderCase):
         answers = json.loads(result.stdout)
         self.assertEqual([row['machine'] for row in answers['low']], LOW)
         self.assertEqual([(row['os'], row['machines']) for row in answers['by_os']], BY_OS)
-        for heading, found in (('The report', answers['report']),
-                               ('A section', answers['section'])):
-            fields = documented(heading)
-            self.assertGreater(len(fields), 8, heading)
-            for field, kind in fields:
-                with self.subTest(field=field):
-                    self.assertIn(kind, ALLOWED)
-                    self.assertIn(field, found)
-                    self.assertRegex(found[field], '^(' + ALLOWED[kind] + ')$')
+        fields, facts = documented()
+        self.assertGreater(len(fields), 20)
+        self.assertGreater(len(facts), 60)
+        for name, kind in fields:
+            with self.subTest(field=name):
+                self.assertIn(kind, ALLOWED)
+                self.assertIn(name, answers['report'])
+                self.assertRegex(answers['report'][name], '^(' + ALLOWED[kind] + ')$')
+        for path, kind, nullable in facts:
+            with self.subTest(fact=path):
+                self.assertIn(path, answers['facts'])
+                allowed = ALLOWED[kind] + ('|JSON' if nullable else '')
+                self.assertRegex(answers['facts'][path], '^(' + allowed + ')$')
 
 
 if __name__ == '__main__':

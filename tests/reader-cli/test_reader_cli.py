@@ -16,17 +16,24 @@ def csv_rows(data):
 
 class Json(ReaderCase):
 
-    def test_one_file_is_one_pretty_object(self):
+    def test_one_file_is_one_line_and_pretty_is_asked_for(self):
         path = self.write('pc.txt', golden('xp-workstation.txt'))
         result = run('json', path_arg(path))
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertTrue(result.stdout.startswith(b'{\n  "schema_version": 1,\n'))
+        self.assertTrue(result.stdout.startswith(b'{"schema_version":2,"file":'))
+        self.assertEqual(result.stdout.count(b'\n'), 1)
         report = json.loads(result.stdout)
         self.assertEqual(report['file'], path_arg(path))
         self.assertEqual((report['complete'], report['line_ends'], report['unrecognised']),
                          (True, 'CRLF', []))
-        processor = next(s for s in report['sections'] if s['name'] == 'Processor')
-        self.assertEqual(processor['facts']['Quantity'], 1)
+        self.assertEqual(report['processor']['quantity'], 1)
+        pretty = run('json', '--pretty', path_arg(path), path_arg(path))
+        self.assertEqual(pretty.returncode, 0, pretty.stderr)
+        self.assertTrue(pretty.stdout.startswith(b'{\n  "schema_version": 2,\n'))
+        # Indented objects one after another: the first ends where the second begins.
+        first, second = pretty.stdout.split(b'\n}\n{\n')
+        self.assertEqual(json.loads(first + b'\n}'), report)
+        self.assertEqual(json.loads(b'{\n' + second), report)
 
     def test_a_folder_is_json_lines_in_name_order(self):
         folder = os.path.join(self.scratch, 'fleet')
@@ -51,8 +58,7 @@ class Json(ReaderCase):
                 result = run('json', '--code-page', page, path_arg(path))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 report = json.loads(result.stdout.decode('utf-8'))
-                network = next(s for s in report['sections'] if s['name'] == 'Windows Network')
-                self.assertEqual(network['facts']['Machine Name'], name)
+                self.assertEqual(report['windows_network']['machine_name'], name)
         result = run('json', '--code-page', 'ebcdic', path_arg(path))
         self.assertEqual((result.returncode, result.stdout), (2, b''))
 
@@ -87,6 +93,50 @@ class Csv(ReaderCase):
                          ['file', 'machine_name', 'block', 'host', 'index', 'address', 'status'])
         self.assertEqual(addresses[2][2:],
                          ['Local Machine', 'workstation01', '0', '192.168.1.20', 'whole'])
+
+    def test_facts_one_row_per_fact_and_list_element(self):
+        path = self.write('pc.txt', golden('xp-workstation.txt'))
+        result = run('csv', '--table', 'facts', path_arg(path))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = csv_rows(result.stdout)
+        self.assertEqual(rows[0], ['file', 'status', 'machine_name', 'section', 'letter', 'index',
+                                   'key', 'value', 'type', 'null_reason'])
+        by_key = {tuple(r[3:7]): r[7:] for r in rows[1:]}
+        cases = (
+            (('memory', '', '', 'total_physical_kb'), ['523760', 'integer', '']),
+            (('drive', 'C', '', 'bytes_free_gb'), ['12.00', 'number', '']),
+            (('drive', 'C', '1', 'flags'), ['Supports Case Sensitive Names.', 'string', '']),
+            (('local_machine', '', '0', 'addresses'), ['192.168.1.20', 'string', '']),
+            (('mouse', '', '', 'mouse_present'), ['true', 'boolean', '']),
+            (('processor', '', '', 'speed_mhz'), ['2793', 'integer', '']),
+        )
+        for where, expected in cases:
+            with self.subTest(where):
+                self.assertEqual(by_key[where], expected)
+        self.assertEqual({tuple(r[:3]) for r in rows[1:]},
+                         {(path_arg(path), 'whole', 'WORKSTATION01')})
+        # A null has its reason and an empty value.
+        hostile = self.write('h.txt', golden('hostile-machine.txt'))
+        rows = csv_rows(run('csv', '--table', 'facts', path_arg(hostile)).stdout)
+        self.assertIn(['system_bios', '', '', 'bios_version', '', 'string', 'N/A'],
+                      [r[3:] for r in rows])
+
+    def test_excel_marks_formulas_and_takes_a_semicolon(self):
+        path = self.write('pc.txt', replaced(golden('xp-workstation.txt'),
+                                             b'\t Volume Name: SYSTEM\r\n',
+                                             b'\t Volume Name: =1+2\r\n'))
+        plain = run('csv', '--table', 'drives', path_arg(path))
+        self.assertIn(b',C,Fixed Disk,=1+2,NTFS,', plain.stdout)
+        self.assertFalse(plain.stdout.startswith(b'\xef\xbb\xbf'))
+        excel = run('csv', '--table', 'drives', '--excel', '--separator', ';', path_arg(path))
+        self.assertEqual(excel.returncode, 0, excel.stderr)
+        self.assertTrue(excel.stdout.startswith(b'\xef\xbb\xbffile;machine_name;letter;'))
+        # The text cell is marked; the negative-free numbers are as written.
+        self.assertIn(b";C;Fixed Disk;'=1+2;NTFS;1C2B-3A4D;255;", excel.stdout)
+        self.assertIn(b';37.26;38154;', excel.stdout)
+        hostile = self.write('h.txt', golden('hostile-machine.txt'))
+        numbers = run('csv', '--table', 'drives', '--excel', path_arg(hostile)).stdout
+        self.assertIn(b',2097152.00,-2147483648,', numbers)
 
     def test_an_unknown_table_is_an_error(self):
         result = run('csv', '--table', 'printers', path_arg(self.scratch))
@@ -167,12 +217,13 @@ class Diff(ReaderCase):
         self.assertEqual((volatile.returncode, volatile.stdout), (0, b''))
         volatile = run('diff', '--volatile', a, b)
         self.assertEqual(volatile.returncode, 1)
-        self.assertIn(b'~ Windows Up-Time / Up-Time: 0 days,', volatile.stdout)
+        self.assertIn(b'~ uptime / days: 0 -> 9\n', volatile.stdout)
         differ = run('diff', a, c)
         self.assertEqual(differ.returncode, 1)
         self.assertEqual(differ.stdout.replace(b'\r\n', b'\n'),
-                         b'~ Processor / Quantity: 1 -> 2\n'
-                         b'- Drive D: / type: "Cd-Rom Drive"\n')
+                         b'~ processor / quantity: 1 -> 2\n'
+                         b'- drive D: / letter: "D"\n'
+                         b'- drive D: / type: "Cd-Rom Drive"\n')
 
     def test_an_error_is_status_2(self):
         a = path_arg(self.write('a.txt', golden('xp-workstation.txt')))
@@ -183,6 +234,49 @@ class Diff(ReaderCase):
 
 
 class CommandLine(ReaderCase):
+
+    def test_standard_input_keeps_its_bytes(self):
+        data = golden('xp-workstation.txt') + b'\x1a'
+        cases = (
+            (('check', '-'), data, 0, b'-: whole; trailing data: 1 byte\n'),
+            (('check', '-'), data.replace(b'\r\n', b'\n'), 0,
+             b'-: whole; trailing data: 1 byte; line ends: LF\n'),
+            (('check', '-', '-'), data, 2, None),
+            (('check', '-'), b'hello\r\n', 1,
+             b'-: not a report: does not begin as a report does (an empty line, then '
+             b'"- System Bios : ")\n'),
+        )
+        for args, stdin, status, out in cases:
+            with self.subTest(args=args, out=out):
+                result = run(*args, stdin=stdin)
+                self.assertEqual(result.returncode, status, result.stderr)
+                if out is not None:
+                    self.assertEqual(result.stdout.replace(b'\r\n', b'\n'), out)
+        report = json.loads(run('json', '-', stdin=data).stdout)
+        self.assertEqual((report['file'], report['line_ends'], report['status']),
+                         ('-', 'CRLF', 'whole'))
+
+    def test_recursive_descends_into_subfolders_but_not_links(self):
+        self.write('fleet/top.txt', golden('xp-workstation.txt'))
+        self.write('fleet/sub/deeper/low.TXT', golden('hostile-machine.txt'))
+        self.write('fleet/sub/notes.doc', b'not read')
+        fleet = os.path.join(self.scratch, 'fleet')
+        if not UNDER_WINE:
+            os.symlink(fleet, os.path.join(fleet, 'sub', 'loop'))
+        names = (path_arg(os.path.join(fleet, 'sub', 'deeper', 'low.TXT')),
+                 path_arg(os.path.join(fleet, 'top.txt')))
+        cases = (((), [names[1]]), (('--recursive',), sorted(names)))
+        for options, expected in cases:
+            with self.subTest(options):
+                result = run('check', *options, path_arg(fleet))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stdout.decode('utf-8').replace('\r\n', '\n').splitlines()
+                self.assertEqual([line.split(': ')[0] for line in lines], expected)
+
+    def test_version(self):
+        result = run('--version')
+        self.assertEqual(result.returncode, 0)
+        self.assertRegex(result.stdout, rb'^tessary-read \d+\.\d+\.\d+\.\d+\r?\n$')
 
     def test_usage_errors_are_status_2_and_help_is_0(self):
         self.assertEqual(run().returncode, 2)

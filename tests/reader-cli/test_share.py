@@ -126,8 +126,12 @@ def csv_rows(data):
     return list(csv.reader(io.StringIO(data.decode('utf-8'), newline='')))
 
 
-def sections(json_text):
-    return json.loads(json_text)['sections']
+def facts_of(json_text):
+    """A report's facts: its object without the file's own properties."""
+    report = json.loads(json_text)
+    for key in ('file', 'status', 'reasons', 'notes', 'code_page', 'line_ends', 'lines'):
+        report.pop(key, None)
+    return report
 
 
 class ShareCase(ReaderCase):
@@ -177,7 +181,7 @@ class Share(ShareCase):
                     self.assertEqual(found[name], text)
 
         # Every re-encoded or renamed whole copy reads to the original's facts.
-        facts = sections(run('json', path_arg(self.original)).stdout)
+        facts = facts_of(run('json', path_arg(self.original)).stdout)
         result = run('json', path_arg(self.share))
         self.assertEqual(result.returncode, 1)
         objects = {o['file']: o for o in map(json.loads, result.stdout.splitlines())}
@@ -185,7 +189,7 @@ class Share(ShareCase):
         for name, text in expected.items():
             with self.subTest(name):
                 if text.startswith('whole') and 'lossy' not in text:
-                    self.assertEqual(objects[name]['sections'], facts)
+                    self.assertEqual(facts_of(json.dumps(objects[name])), facts)
                 elif text.startswith(('not a report', 'unreadable')):
                     self.assertEqual(objects[name]['status'], text.split(':')[0])
 
@@ -261,9 +265,7 @@ class CodePage(ShareCase):
                 self.assertEqual(result.stdout.decode('utf-8'), path + ': ' + text + '\n')
                 if name is not None:
                     report = json.loads(run('json', *page, path).stdout)
-                    network = next(s for s in report['sections']
-                                   if s['name'] == 'Windows Network')
-                    self.assertEqual(network['facts']['Machine Name'], name)
+                    self.assertEqual(report['windows_network']['machine_name'], name)
 
 
 class ExitStatus(ShareCase):
@@ -335,7 +337,7 @@ class ExitStatus(ShareCase):
         cut = path_arg(self.write('cut.txt', ORIGINAL[:-40]))
         rows = [
             ((a, a), 0, b''),
-            ((a, b), 1, b'~ Processor / Quantity: 1 -> 2\n'),
+            ((a, b), 1, b'~ processor / quantity: 1 -> 2\n'),
             ((a, path_arg(self.junk)), 2, b''),
             ((a, self.folder('fleet')), 2, b''),
             ((a, self.folder('missing.txt')), 2, b''),

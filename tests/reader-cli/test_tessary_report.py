@@ -29,12 +29,10 @@ class TessaryReport(ReaderCase):
         self.assertEqual((report['unrecognised'], report['complete'], report['line_ends']),
                          ([], True, 'CRLF'))
         self.assertEqual(report['lines'], data.count(b'\r\n'))
-        sections = {s['name']: s for s in report['sections'] if s['name'] != 'Drive'}
-        self.assertEqual(sections['Processor']['facts']['Quantity'], os.cpu_count())
-        network = sections['Windows Network']['facts']
-        self.assertIn(b'\t Machine Name : ' + network['Machine Name'].encode('cp1252') + b' \r\n',
-                      data)
-        drives = [s for s in report['sections'] if s['name'] == 'Drive']
+        self.assertEqual(report['processor']['quantity'], os.cpu_count())
+        name = report['windows_network']['machine_name']
+        self.assertIn(b'\t Machine Name : ' + name.encode('cp1252') + b' \r\n', data)
+        drives = report['drives']
         self.assertIn('C', [d['letter'] for d in drives])
         self.assertEqual(len(drives), data.count(b'\r\nDrive '))
 

@@ -61,12 +61,12 @@ TEST(ReaderFactDiff, FactsListsAndFiles) {
        xp,
        twoAddresses,
        {},
-       "+ Local Machine / addresses: \"10.0.0.7\"\n"},
+       "+ local_machine / addresses: \"10.0.0.7\"\n"},
       {"one address gone is one -",
        twoAddresses,
        xp,
        {},
-       "- Local Machine / addresses: \"10.0.0.7\"\n"},
+       "- local_machine / addresses: \"10.0.0.7\"\n"},
       {"a reordered list is no change",
        twoAddresses,
        Replaced(xp, kLan, "\t\t (# 0) 10.0.0.7\r\n\t\t (# 1) 192.168.1.20\r\n"),
@@ -76,23 +76,23 @@ TEST(ReaderFactDiff, FactsListsAndFiles) {
        xp,
        Replaced(xp, kLoopback, "\t\t (# 0) 127.0.0.2\r\n"),
        {},
-       "+ Local Host / addresses: \"127.0.0.2\"\n- Local Host / addresses: \"127.0.0.1\"\n"},
+       "+ local_host / addresses: \"127.0.0.2\"\n- local_host / addresses: \"127.0.0.1\"\n"},
       {"a volume flag gone",
        xp,
        Replaced(xp, "\t\t Supports File-Based Compression.\r\n", ""),
        {},
-       "- Drive C: / Volume Flags: \"Supports File-Based Compression.\"\n"},
+       "- drive C: / flags: \"Supports File-Based Compression.\"\n"},
       {"an LF copy is the same machine", xp, Lf(xp), {}, ""},
       {"an LF copy with the files' properties",
        xp,
        Lf(xp),
        {false, true},
-       "~ File / line ends: \"CRLF\" -> \"LF\"\n+ File / notes: \"line ends: LF\"\n"},
+       "~ file / line_ends: \"CRLF\" -> \"LF\"\n+ file / notes: \"line ends: LF\"\n"},
       {"trailing data with the files' properties",
        xp,
        xp + "\x1A",
        {false, true},
-       "+ File / notes: \"trailing data: 1 byte\"\n"},
+       "+ file / notes: \"trailing data: 1 byte\"\n"},
       {"the up-time changes on every run",
        xp,
        Replaced(xp, "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
@@ -104,23 +104,23 @@ TEST(ReaderFactDiff, FactsListsAndFiles) {
        Replaced(xp, "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
                 "\t 0 Days, 1 Hours, 2 Minutes, 4 Seconds \r\n"),
        {true, false},
-       "~ Windows Up-Time / Up-Time: 0 days, 1 hours, 2 minutes, 3 seconds, 3723 total_seconds "
-       "-> 0 days, 1 hours, 2 minutes, 4 seconds, 3724 total_seconds\n"},
+       "~ uptime / seconds: 3 -> 4\n~ uptime / uptime_seconds: 3723 -> 3724\n"},
       {"drives match by letter",
        xp,
        Replaced(Replaced(xp, "\r\nDrive A:/ (Removable Disk) :\r\n", ""),
                 "\r\nDrive D:/ (Cd-Rom Drive) :\r\n", "\r\nDrive D:/ (Removable Disk) :\r\n"),
        {},
-       "~ Drive D: / type: \"Cd-Rom Drive\" -> \"Removable Disk\"\n"
-       "- Drive A: / type: \"Removable Disk\"\n"},
+       "~ drive D: / type: \"Cd-Rom Drive\" -> \"Removable Disk\"\n"
+       "- drive A: / letter: \"A\"\n- drive A: / type: \"Removable Disk\"\n"},
       {"a fact and a figure",
        xp,
        Replaced(Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n"),
                 "\t Total Physical Memory: 523760 KB / 511 MB\r\n",
                 "\t Total Physical Memory: 1047536 KB / 1022 MB\r\n"),
        {},
-       "~ Processor / Quantity: 1 -> 2\n"
-       "~ Memory Information / Total Physical Memory: 523760 KB, 511 MB -> 1047536 KB, 1022 MB\n"},
+       "~ processor / quantity: 1 -> 2\n"
+       "~ memory / total_physical_kb: 523760 -> 1047536\n"
+       "~ memory / total_physical_mb: 511 -> 1022\n"},
       // Cut in the middle of drive C: what came later is not missing, what
       // went before is still compared.
       {"a report cut short is compared up to its cut",
@@ -128,7 +128,7 @@ TEST(ReaderFactDiff, FactsListsAndFiles) {
        Replaced(xp.substr(0, xp.find("\t Serial Number : 1C2B-3A4D")), "\t File System: NTFS\r\n",
                 "\t File System: FAT32\r\n"),
        {},
-       "~ Drive C: / File System: \"NTFS\" -> \"FAT32\"\n"},
+       "~ drive C: / file_system: \"NTFS\" -> \"FAT32\"\n"},
       {"an earlier report cut short", xp.substr(0, xp.find("- Boot Type")), xp, {}, ""},
   };
   for (const Case& c : cases) {
@@ -150,8 +150,8 @@ TEST(ReaderFactDiff, MachineNameAndFingerprint) {
 
 TEST(ReaderFactDiff, DifferencesAsJson) {
   const reader::Difference cases[] = {
-      {reader::Difference::Kind::Changed, "Processor / Quantity", "1", "2"},
-      {reader::Difference::Kind::Added, "Local Host / addresses", "", "\"10.0.0.7\""},
+      {reader::Difference::Kind::Changed, "processor / quantity", "1", "2"},
+      {reader::Difference::Kind::Added, "local_host / addresses", "", "\"10.0.0.7\""},
       {reader::Difference::Kind::Removed, "Drive A: / type", "\"Removable Disk\"", ""},
   };
   std::string out;
@@ -160,9 +160,9 @@ TEST(ReaderFactDiff, DifferencesAsJson) {
     out += '\n';
   }
   EXPECT_EQ(out,
-            "{\"change\":\"changed\",\"where\":\"Processor / Quantity\",\"before\":\"1\","
+            "{\"change\":\"changed\",\"where\":\"processor / quantity\",\"before\":\"1\","
             "\"after\":\"2\"}\n"
-            "{\"change\":\"added\",\"where\":\"Local Host / addresses\","
+            "{\"change\":\"added\",\"where\":\"local_host / addresses\","
             "\"after\":\"\\\"10.0.0.7\\\"\"}\n"
             "{\"change\":\"removed\",\"where\":\"Drive A: / type\","
             "\"before\":\"\\\"Removable Disk\\\"\"}\n");
@@ -231,19 +231,19 @@ TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
             "+ machine PC-NEW: new/fresh.txt\n"
             "- machine PC-GONE: old/gone.txt\n"
             "~ machine PC-B: old/b.txt -> new/b-renamed.txt\n"
-            "  ~ Processor / Quantity: 1 -> 2\n"
+            "  ~ processor / quantity: 1 -> 2\n"
             "~ machine pc-a: old/a.txt -> new/a-renamed.txt\n"
-            "  ~ Windows Network / Machine Name: \"PC-A\" -> \"pc-a\"\n"
+            "  ~ windows_network / machine_name: \"PC-A\" -> \"pc-a\"\n"
             "~ machine anon.txt: old/Anon.TXT -> new/anon.txt (matched by file name: machine name "
             "missing)\n"
             "  ! old/Anon.TXT: partial: missing Windows Network / Machine Name (compared up to "
             "its cut)\n"
             "  ! new/anon.txt: partial: missing Windows Network / Machine Name (compared up to "
             "its cut)\n"
-            "  ~ Processor / Quantity: 1 -> 4\n"
+            "  ~ processor / quantity: 1 -> 4\n"
             "~ machine TWIN: old/twin2.txt -> new/twin2.txt (matched by file name: machine name "
             "repeated)\n"
-            "  ~ Processor / Quantity: 1 -> 2\n"
+            "  ~ processor / quantity: 1 -> 2\n"
             "unchanged 1, changed 4, added 1, removed 1, not whole 1\n");
   EXPECT_TRUE(any);
 }

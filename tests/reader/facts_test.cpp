@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 #include <string>
 
 #include "reader/codepage.h"
+#include "reader/json.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "tests/reader/golden.h"
@@ -57,9 +59,9 @@ TEST(ReaderFacts, ValuesOfAWholeReportByKey) {
       {"boot_type", "boot_type", 0, "Normal", nullptr, T::String},
       {"uptime", "hours", 0, "1", nullptr, T::Integer},
       {"uptime", "uptime_seconds", 0, "3723", nullptr, T::Integer},
-      {"drive", "type", 'A', "removable_disk", nullptr, T::String},
-      {"drive", "type", 'C', "fixed_disk", nullptr, T::String},
-      {"drive", "flags", 'C', "file_case_is_preserved", nullptr, T::String},
+      {"drive", "type", 'A', "Removable Disk", nullptr, T::String},
+      {"drive", "type", 'C', "Fixed Disk", nullptr, T::String},
+      {"drive", "flags", 'C', "File Case Is Preserved.", nullptr, T::String},
       {"drive", "bytes_total_gb", 'C', "37.26", nullptr, T::Number},
       {"drive", "bytes_free_mb", 'C', "12288", nullptr, T::Integer},
       {"display", "full_screen_x", 0, "1024", nullptr, T::Integer},
@@ -72,16 +74,16 @@ TEST(ReaderFacts, ValuesOfAWholeReportByKey) {
 TEST(ReaderFacts, NullsCarryTheirReason) {
   const Expected cases[] = {
       {"system_bios", "bios_version", 0, nullptr, "N/A", T::String},
-      {"processor", "speed_mhz", 0, nullptr, "N/A.", T::String},
+      {"processor", "speed_mhz", 0, nullptr, "N/A.", T::Integer},
       {"os_version", "name", 0, nullptr, "empty", T::String},
       {"os_version", "dbcs_user_exe_version", 0, nullptr, "open", T::Boolean},
       {"windows_network", "machine_name", 0, "", nullptr, T::String},
       {"boot_type", "boot_type", 0, nullptr, "left out", T::String},
       {"command", "version", 0, nullptr, "left out", T::String},
       {"directory", "temporary", 0, nullptr, "left out", T::String},
-      {"host_error", "failure", 0, "wsastartup_error", nullptr, T::String},
-      {"winsock", "errors", 0, "winsock_version_out_of_date_or_error", nullptr, T::String},
-      {"drive", "errors", 'C', "volume_information_error", nullptr, T::String},
+      {"host_error", "failure", 0, "WSAStartup() Error.", nullptr, T::String},
+      {"winsock", "errors", 0, "Winsock Version Out Of Date Or Error", nullptr, T::String},
+      {"drive", "errors", 'C', "Volume Information Error", nullptr, T::String},
       {"drive", "max_file_name_length", 'X', "12", nullptr, T::Integer},
       {"drive", "volume_name", 'Z', "RAMDISK", nullptr, T::String},
   };
@@ -99,7 +101,7 @@ TEST(ReaderFacts, ListElementsAreNumberedInReportOrder) {
     }
   }
   ASSERT_GE(flags.size(), 2U);
-  EXPECT_EQ(flags[0], "file_case_is_preserved");
+  EXPECT_EQ(flags[0], "File Case Is Preserved.");
 }
 
 TEST(ReaderFacts, VolatileFactsAreThoseThatChangeEveryRun) {
@@ -127,6 +129,71 @@ TEST(ReaderFacts, EveryKeyIsStable) {
         << "twice: " << k.key;
   }
   EXPECT_GT(seen.size(), 80U);
+}
+
+// The schema document, beside the golden reports.
+std::string SchemaDocument() {
+  return reader_test::Golden("../../docs/report-schema.md");
+}
+
+TEST(ReaderSchema, EveryFactKeyIsDocumentedBesideItsSection) {
+  const std::string doc = SchemaDocument();
+  ASSERT_FALSE(doc.empty());
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while (at < doc.size()) {
+    const std::size_t end = std::min(doc.find('\n', at), doc.size());
+    if (doc.compare(at, 2, "| ") == 0) {
+      rows.push_back(doc.substr(at, end - at));
+    }
+    at = end + 1;
+  }
+  for (const reader::KeyInfo& k : reader::FactKeys()) {
+    const std::string section = std::string("`") + reader::SectionKey(k.kind) + "`";
+    const std::string key = std::string("| `") + k.key + "` |";
+    const bool documented = std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+      return row.find(section) != std::string::npos && row.find(key) != std::string::npos;
+    });
+    EXPECT_TRUE(documented) << reader::SectionKey(k.kind) << "." << k.key;
+  }
+}
+
+// Every key of every object the JSON writer gives, at any depth.
+void CollectKeys(const reader::Json& value, std::set<std::string>& keys) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      keys.insert(it.key());
+      CollectKeys(it.value(), keys);
+    }
+  } else if (value.is_array()) {
+    for (const reader::Json& element : value) {
+      CollectKeys(element, keys);
+    }
+  }
+}
+
+TEST(ReaderSchema, EveryKeyTheJsonHoldsIsStableAndDocumented) {
+  const std::string doc = SchemaDocument();
+  std::set<std::string> keys;
+  for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
+    const std::string bytes = reader_test::Golden(name);
+    // Whole, cut in a drive, and with a line not understood.
+    for (const std::string& text : {bytes, bytes.substr(0, bytes.size() / 2),
+                                    std::string("\r\n- System Bios : \r\nodd\r\n")}) {
+      const reader::Document parsed = reader::Parse(text);
+      CollectKeys(reader::ToJson(parsed, "r.txt", reader::CodePage(), reader::Assess(parsed)),
+                  keys);
+    }
+  }
+  std::string unread;
+  reader::AppendJsonUnread("r.txt", reader::Verdict(), unread);
+  CollectKeys(reader::Json::parse(unread), keys);
+  const std::regex stable("[a-z0-9_]+");
+  EXPECT_GT(keys.size(), 60U);
+  for (const std::string& key : keys) {
+    EXPECT_TRUE(std::regex_match(key, stable)) << key;
+    EXPECT_NE(doc.find("`" + key + "`"), std::string::npos) << "undocumented: " << key;
+  }
 }
 
 }  // namespace

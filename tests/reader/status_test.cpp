@@ -207,12 +207,8 @@ TEST(ReaderStatus, ASecondReportGivesNoValues) {
   const std::string bytes = X().substr(0, 1000) + H();
   const reader::Document doc = reader::Parse(bytes);
   const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
-  int bios = 0;
-  for (const Json& section : report["sections"]) {
-    bios += section["name"] == "System Bios" ? 1 : 0;
-    EXPECT_NE(section["name"], "Drive");
-  }
-  EXPECT_EQ(bios, 1);
+  EXPECT_TRUE(report["system_bios"].is_object());
+  EXPECT_EQ(report["drives"], Json::array());
   std::string drives;
   reader::CsvRows(reader::Table::Drives, doc, "r.txt", reader::CodePage(), reader::Assess(doc),
                   drives);
@@ -226,13 +222,14 @@ TEST(ReaderStatus, TheCutSectionAndItsListsArePartialAndTheRestIsNot) {
   const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
   EXPECT_EQ(report["status"], "partial");
   EXPECT_EQ(report["reasons"], Json::array({"cut short after line 81"}));
-  const Json& sections = report["sections"];
-  const Json& c = sections.back();
+  const Json& drives = report["drives"];
+  ASSERT_EQ(drives.size(), 2u);
+  const Json& c = drives[1];
   EXPECT_EQ(c["letter"], "C");
   EXPECT_EQ(c["partial"], true);
   EXPECT_EQ(c["flags"], Json::array({"File Case Is Preserved.", "Supports Case Sensitive Names."}));
-  EXPECT_EQ(sections[sections.size() - 2]["letter"], "A");
-  EXPECT_EQ(sections[sections.size() - 2]["partial"], false);
+  EXPECT_EQ(drives[0]["letter"], "A");
+  EXPECT_EQ(drives[0]["partial"], false);
   std::string row;
   reader::CsvRows(reader::Table::Drives, doc, "r.txt", reader::CodePage(), reader::Assess(doc),
                   row);
@@ -246,13 +243,13 @@ TEST(ReaderStatus, TheLastLineWithoutItsEndGivesNoValueAndIsKept) {
   const std::string bytes = X().substr(0, X().find("192.168.1.20") + 11);  // "192.168.1.2"
   const reader::Document doc = reader::Parse(bytes);
   const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
-  const Json& machine = report["sections"].back();
-  EXPECT_EQ(machine["name"], "Local Machine");
+  const Json& machine = report["hosts"].back();
+  EXPECT_EQ(machine["block"], "local_machine");
   EXPECT_EQ(machine["addresses"], Json::array());
   EXPECT_EQ(machine["partial"], true);
   EXPECT_EQ(report["unrecognised"],
             Json::array({Json{
-                {"line", 52}, {"section", "Local Machine"}, {"text", "\t\t (# 0) 192.168.1.2"}}}));
+                {"line", 52}, {"section", "local_machine"}, {"text", "\t\t (# 0) 192.168.1.2"}}}));
 }
 
 TEST(ReaderStatus, TheUpTimeIsTheSameNumberOfSecondsInJsonAndCsv) {
@@ -260,11 +257,8 @@ TEST(ReaderStatus, TheUpTimeIsTheSameNumberOfSecondsInJsonAndCsv) {
   const reader::Document doc = reader::Parse(bytes);
   const reader::Verdict verdict = reader::Assess(doc);
   const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), verdict);
-  for (const Json& section : report["sections"]) {
-    if (section["name"] == "Windows Up-Time") {
-      EXPECT_EQ(section["facts"]["Up-Time"]["total_seconds"], -82677);
-    }
-  }
+  EXPECT_EQ(report["uptime"]["uptime_seconds"], -82677);
+  EXPECT_EQ(report["uptime"]["days"], -1);
   std::string row;
   reader::CsvRows(reader::Table::Machines, doc, "r.txt", reader::CodePage(), verdict, row);
   EXPECT_NE(row.find(",Normal,-82677,1.1,whole\r\n"), std::string::npos) << row;

@@ -139,34 +139,32 @@ TEST(ReaderDiff, FactsThatDifferBySectionAndLabel) {
                  "\r\nDrive D:/ (Cd-Rom Drive) :\r\n\r\nDrive E:/ (Removable Disk) :\r\n");
   now = Replaced(now, "\r\nDrive A:/ (Removable Disk) :\r\n", "");
 
-  EXPECT_EQ(
-      reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
-      "~ Os Version / Name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
-      "5.1 (Build 2600) Service Pack 3\"\n"
-      "~ Memory Information / Total Physical Memory: 523760 KB, 511 MB -> 1047536 KB, 1022 MB\n"
-      "+ Drive E: / type: \"Removable Disk\"\n"
-      "- Drive A: / type: \"Removable Disk\"\n");
+  EXPECT_EQ(reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
+            "~ os_version / name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
+            "5.1 (Build 2600) Service Pack 3\"\n"
+            "~ memory / total_physical_kb: 523760 -> 1047536\n"
+            "~ memory / total_physical_mb: 511 -> 1022\n"
+            "+ drive E: / letter: \"E\"\n"
+            "+ drive E: / type: \"Removable Disk\"\n"
+            "- drive A: / letter: \"A\"\n"
+            "- drive A: / type: \"Removable Disk\"\n");
   const std::string all = reader::FormatChanges(reader::Diff(Report(old), Report(now), true));
-  EXPECT_NE(all.find("~ Memory Information / Used Memory: 313616 KB, 306 MB -> 1 KB, 1 MB\n"),
-            std::string::npos);
-  EXPECT_NE(
-      all.find("~ Windows Up-Time / Up-Time: 0 days, 1 hours, 2 minutes, 3 seconds, 3723 "
-               "total_seconds -> 2 days, 1 hours, 2 minutes, 3 seconds, 176523 total_seconds\n"),
-      std::string::npos);
-  EXPECT_NE(all.find("~ Drive C: / Bytes Free: 12.0 GB, 12288 MB -> 1.0 GB, 1024 MB\n"),
-            std::string::npos)
-      << all;
+  for (const char* line : {"~ memory / used_kb: 313616 -> 1\n", "~ uptime / days: 0 -> 2\n",
+                           "~ uptime / uptime_seconds: 3723 -> 176523\n",
+                           "~ drive C: / bytes_free_gb: 12.0 -> 1.0\n"}) {
+    EXPECT_NE(all.find(line), std::string::npos) << line << all;
+  }
   EXPECT_TRUE(reader::Diff(Report(old), Report(old), true).empty());
 }
 
 TEST(ReaderDiff, VolatileFactsAreTheOnesThatChangeOnEveryRun) {
-  for (const char* where : {"Windows Up-Time / Up-Time", "Memory Information / Free Memory",
-                            "Memory Information / Used Memory", "Drive C: / Bytes Free",
-                            "Drive Z: / Bytes Used", "Drive D: / Bytes Quota"}) {
+  for (const char* where :
+       {"uptime / uptime_seconds", "memory / free_kb", "memory / used_mb",
+        "drive C: / bytes_free_gb", "drive Z: / bytes_used_mb", "drive D: / bytes_quota_gb"}) {
     EXPECT_TRUE(reader::IsVolatile(where)) << where;
   }
-  for (const char* where : {"Memory Information / Total Physical Memory", "Drive C: / Bytes Total",
-                            "Processor / Quantity", "Drive C: / type"}) {
+  for (const char* where : {"memory / total_physical_kb", "drive C: / bytes_total_gb",
+                            "processor / quantity", "drive C: / type", "memory", "drive C:"}) {
     EXPECT_FALSE(reader::IsVolatile(where)) << where;
   }
 }

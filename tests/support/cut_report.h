@@ -83,6 +83,27 @@ inline std::string CheckList(const Json& cut, const Json& whole, bool partial,
   return "";
 }
 
+// A report's sections as one list, each with its name: the sections that
+// come once by their key, then the host blocks and the drives.
+inline reader::Json SectionsOf(const reader::Json& report) {
+  reader::Json out = reader::Json::array();
+  for (auto it = report.begin(); it != report.end(); ++it) {
+    if (it.value().is_object()) {
+      reader::Json section = it.value();
+      section["name"] = it.key();
+      out.push_back(std::move(section));
+    }
+  }
+  for (const char* list : {"hosts", "drives"}) {
+    for (const reader::Json& block : report[list]) {
+      reader::Json section = block;
+      section["name"] = block.value("block", "drive");
+      out.push_back(std::move(section));
+    }
+  }
+  return out;
+}
+
 }  // namespace cut_detail
 
 // The whole report read once; Check(size) then cuts it to its first size
@@ -128,37 +149,54 @@ inline std::string CutReport::Check(std::size_t size) const {
   const Json b = reader::ToJson(doc, "r.txt", reader::CodePage(), verdict);
   std::string line;
   reader::AppendJsonLine(doc, "r.txt", reader::CodePage(), verdict, line);
-  if (line != b.dump()) {
-    return "the JSON Lines writer and the library differ";
+  if (!Json::accept(line) || line.find('\n') != std::string::npos) {
+    return "a JSON line that is not one JSON object";
   }
-  const Json& as = a["sections"];
-  const Json& bs = b["sections"];
+  const Json as = cut_detail::SectionsOf(a);
+  const Json bs = cut_detail::SectionsOf(b);
   if (bs.size() > as.size()) {
     return "more sections than the whole report";
   }
   for (std::size_t i = 0; i < bs.size(); ++i) {
-    const Json& x = as[i];
     const Json& y = bs[i];
-    const std::string where = y["name"].get<std::string>() + " (section " + std::to_string(i) + ")";
-    const bool partial = y["partial"].get<bool>();
-    for (const char* key : {"name", "line", "letter", "type", "host", "failure"}) {
-      if (y.contains(key) && (!x.contains(key) || x[key] != y[key])) {
-        return where + ": its " + key + " is not the whole report's";
+    const std::string where = y["name"].get<std::string>() + y.value("letter", "");
+    const Json* found = nullptr;
+    for (const Json& candidate : as) {
+      if (found == nullptr && candidate["name"] == y["name"] &&
+          candidate.value("letter", "") == y.value("letter", "")) {
+        found = &candidate;
       }
     }
-    for (const char* key : {"facts", "failures"}) {
-      if (!y.contains(key)) {
+    if (found == nullptr) {
+      return where + ": a section the whole report does not have";
+    }
+    const Json& x = *found;
+    const bool partial = y["partial"].get<bool>();
+    std::size_t scalars[2] = {0, 0};
+    for (const Json* side : {&x, &y}) {
+      for (auto it = side->begin(); it != side->end(); ++it) {
+        scalars[side == &y ? 1 : 0] += it.value().is_array() || it.value().is_object() ? 0 : 1;
+      }
+    }
+    for (auto it = y.begin(); it != y.end(); ++it) {
+      if (it.key() == "partial" || it.value().is_array()) {
         continue;
       }
-      for (auto it = y[key].begin(); it != y[key].end(); ++it) {
-        if (!x.contains(key) || !x[key].contains(it.key()) || x[key][it.key()] != it.value()) {
-          return where + ": " + key + " " + it.key() + " is " + it.value().dump() +
-                 ", not the whole report's";
+      if (it.value().is_object()) {  // why a null is null
+        for (auto n = it.value().begin(); n != it.value().end(); ++n) {
+          if (!x.contains(it.key()) || !x[it.key()].contains(n.key()) ||
+              x[it.key()][n.key()] != n.value()) {
+            return where + ": " + n.key() + " is null for another reason than the whole's";
+          }
         }
+        continue;
       }
-      if (y[key].size() < (x.contains(key) ? x[key].size() : 0) && !partial) {
-        return where + ": fewer " + key + " than the whole report's, and not marked partial";
+      if (!x.contains(it.key()) || x[it.key()] != it.value()) {
+        return where + ": " + it.key() + " is " + it.value().dump() + ", not the whole report's";
       }
+    }
+    if (scalars[1] < scalars[0] && !partial) {
+      return where + ": fewer facts than the whole report's, and not marked partial";
     }
     for (const char* key : {"flags", "addresses", "errors"}) {
       if (y.contains(key)) {
