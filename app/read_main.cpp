@@ -289,7 +289,8 @@ int EachFile(const Common& common, bool noteFiles, Use use) {
   return status;
 }
 
-void AddCommon(CLI::App* command, Common* common) {
+// The options every command takes; with paths, the files and folders it reads.
+void AddCommon(CLI::App* command, Common* common, bool paths = true) {
   command
       ->add_option("--code-page", common->codePage,
                    "code page of the reports' texts: cp1252, latin1, cp437, cp850, utf-8; "
@@ -301,9 +302,24 @@ void AddCommon(CLI::App* command, Common* common) {
       });
   command->add_option("--max-size", common->maxBytes,
                       "larger files are skipped as no report (bytes, default 4 MiB)");
-  command->add_flag("--recursive", common->recursive,
-                    "folders: the *.txt files of their subfolders too (links to folders are not "
-                    "followed)");
+  if (paths) {
+    command->add_flag("--recursive", common->recursive,
+                      "folders: the *.txt files of their subfolders too (links to folders are "
+                      "not followed)");
+    command
+        ->add_option("paths", common->paths,
+                     "report files, folders of *.txt reports, or - for standard input")
+        ->required();
+  }
+}
+
+// The options of the commands that compare facts.
+void AddFactOptions(CLI::App* command, reader::FactOptions* facts) {
+  command->add_flag("--volatile", facts->withVolatile,
+                    "also the facts that change on every run: up-time, memory in use and free, "
+                    "space used, free and available");
+  command->add_flag("--files", facts->withFiles,
+                    "also the properties of the files: line ends, encoding, trailing data");
 }
 
 // The output of CLI11 (help, usage errors) has reached standard output.
@@ -469,6 +485,189 @@ int Changes(const Common& common, const std::string& oldPath, const std::string&
   return any ? kNotWhole : kWhole;
 }
 
+// The json command: every report as JSON Lines, or indented objects.
+struct JsonCommand {
+  Common common;
+  bool pretty = false;
+  bool lines = false;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "json",
+        "one JSON object per report, as JSON Lines (one line each) for any number of files");
+    AddCommon(command, &common);
+    command->add_flag("--pretty", pretty, "indented objects, one after another");
+    command->add_flag("--lines", lines, "JSON Lines (the default; kept for scripts)");
+    parsed = command;
+  }
+  int Run(Output& out) const {
+    const reader::CodePage page = common.Options().page;
+    const bool indented = pretty && !lines;
+    return EachFile(common, true, [&](const File& file) {
+      // One writer: the indented form is its line parsed and dumped again.
+      std::string line;
+      if (file.doc == nullptr) {
+        reader::AppendJsonUnread(file.name, file.verdict, line);
+      } else {
+        reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, line);
+      }
+      out.text() += indented ? reader::Json::parse(line).dump(2) : line;
+      out.text() += '\n';
+      out.MaybeFlush();
+    });
+  }
+  CLI::App* parsed = nullptr;
+};
+
+// The csv command: one table over every report.
+struct CsvCommand {
+  Common common;
+  std::string table;
+  reader::CsvStyle style;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("csv", "one CSV table over all the reports");
+    AddCommon(command, &common);
+    command
+        ->add_option("--table", table,
+                     "machines, drives, addresses, or facts (one row per fact and list element)")
+        ->required()
+        ->check(CLI::IsMember({"machines", "drives", "addresses", "facts"}));
+    command->add_flag("--excel", style.excel,
+                      "for spreadsheets: a UTF-8 byte-order mark, and a ' before a text cell "
+                      "beginning with =, +, -, @, a tab or a CR");
+    command->add_option("--separator", style.separator, "the field separator: , (default) or ;")
+        ->check(CLI::IsMember({",", ";"}));
+    parsed = command;
+  }
+  int Run(Output& out) const {
+    const reader::CodePage page = common.Options().page;
+    reader::Table which = reader::Table::Machines;
+    reader::TableByName(table, &which);
+    reader::CsvHeader(which, out.text(), style);
+    return EachFile(common, true, [&](const File& file) {
+      if (file.doc == nullptr) {
+        reader::CsvUnreadRow(which, file.name, file.verdict, out.text(), style);
+      } else {
+        reader::CsvRows(which, *file.doc, file.name, page, file.verdict, out.text(), style);
+      }
+      out.MaybeFlush();
+    });
+  }
+  CLI::App* parsed = nullptr;
+};
+
+// The check command: one line per file, and the round trip on each report.
+struct CheckCommand {
+  Common common;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "check",
+        "one line per file: FILE: STATUS[: REASON...][; NOTE]... (exit status 1 when one is not "
+        "whole)");
+    AddCommon(command, &common);
+    parsed = command;
+  }
+  int Run(Output& out) const {
+    const reader::CodePage page = common.Options().page;
+    return EachFile(common, false, [&](const File& file) {
+      if (file.doc == nullptr) {
+        out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
+        out.MaybeFlush();
+        return;
+      }
+      // The round trip, on the file as it is: its bytes again from the
+      // parsed report, through the encoding it was read from.
+      const std::string rendered = reader::Render(*file.doc);
+      const bool same =
+          file.read.original.empty()
+              ? rendered == file.doc->bytes
+              : reader::Restore(rendered, page, file.read.recoding) == file.read.original;
+      const auto& notes = file.verdict.notes;
+      if (!same && std::find(notes.begin(), notes.end(), "lossy") == notes.end()) {
+        reader::Verdict verdict = file.verdict;
+        verdict.notes.emplace_back("lossy");
+        out.text() += reader::CheckLine(file.name, verdict) + "\n";
+      } else {
+        out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
+      }
+      out.MaybeFlush();
+    });
+  }
+  CLI::App* parsed = nullptr;
+};
+
+// The diff command: the facts that differ between two reports.
+struct DiffCommand {
+  Common common;
+  reader::FactOptions facts;
+  bool json = false;
+  std::string oldPath;
+  std::string newPath;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "diff",
+        "the facts that differ between two reports (exit status 0 equal and whole, 1 differ or "
+        "not whole, 2 error)");
+    AddCommon(command, &common, false);
+    AddFactOptions(command, &facts);
+    command->add_flag("--json", json, "the differences as JSON Lines, one object each");
+    command->add_option("old", oldPath, "the earlier report")->required();
+    command->add_option("new", newPath, "the later report")->required();
+    parsed = command;
+  }
+  int Run(Output& out) const { return Diff(common, oldPath, newPath, facts, json, out); }
+  CLI::App* parsed = nullptr;
+};
+
+// The changes command: across two fleets.
+struct ChangesCommand {
+  Common common;
+  reader::FactOptions facts;
+  bool json = false;
+  std::string oldPath;
+  std::string newPath;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "changes",
+        "the machines added, removed and changed from an old fleet of reports to a new one, "
+        "matched by machine name (exit status 0 nothing changed and all whole, 1 changed or not "
+        "whole, 2 error)");
+    AddCommon(command, &common, false);
+    AddFactOptions(command, &facts);
+    command->add_flag("--json", json, "JSON Lines: one object per machine, then one of the counts");
+    command->add_option("old", oldPath, "the earlier reports: a folder, or a file")->required();
+    command->add_option("new", newPath, "the later reports: a folder, or a file")->required();
+    parsed = command;
+  }
+  int Run(Output& out) const { return Changes(common, oldPath, newPath, facts, json, out); }
+  CLI::App* parsed = nullptr;
+};
+
+// The html command: the fleet's page.
+struct HtmlCommand {
+  Common common;
+  std::string file;
+  std::vector<std::string> previous;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "html",
+        "one self-contained HTML page of the fleet: summary, charts, problems, every machine "
+        "(exit status 0 all whole, 1 page written but some file not whole or skipped, 2 no "
+        "page)");
+    AddCommon(command, &common);
+    command->add_option("-o,--output", file, "the page's file (default: standard output)");
+    command->add_option("--previous", previous, "the fleet's earlier reports, for the changes");
+    parsed = command;
+  }
+  int Run(Output& out) const { return Html(common, previous, file, out); }
+  CLI::App* parsed = nullptr;
+};
+
 // The whole run; main() turns anything thrown into the error status.
 int Run(int argc, const char* const* argv) {
   CLI::App app{
@@ -479,98 +678,18 @@ int Run(int argc, const char* const* argv) {
   app.set_version_flag("--version", std::string("tessary-read " TESSARY_VERSION_TEXT));
   app.footer(kExitStatuses);
 
-  Common jsonOptions;
-  bool pretty = false;
-  bool jsonLines = false;
-  CLI::App* json = app.add_subcommand(
-      "json", "one JSON object per report, as JSON Lines (one line each) for any number of files");
-  AddCommon(json, &jsonOptions);
-  json->add_flag("--pretty", pretty, "indented objects, one after another");
-  json->add_flag("--lines", jsonLines, "JSON Lines (the default; kept for scripts)");
-  json->add_option("paths", jsonOptions.paths,
-                   "report files, folders of *.txt reports, or - for standard input")
-      ->required();
-
-  Common csvOptions;
-  std::string tableName;
-  CLI::App* csv = app.add_subcommand("csv", "one CSV table over all the reports");
-  AddCommon(csv, &csvOptions);
-  reader::CsvStyle csvStyle;
-  csv->add_option("--table", tableName,
-                  "machines, drives, addresses, or facts (one row per fact and list element)")
-      ->required()
-      ->check(CLI::IsMember({"machines", "drives", "addresses", "facts"}));
-  csv->add_flag("--excel", csvStyle.excel,
-                "for spreadsheets: a UTF-8 byte-order mark, and a ' before a text cell "
-                "beginning with =, +, -, @, a tab or a CR");
-  csv->add_option("--separator", csvStyle.separator, "the field separator: , (default) or ;")
-      ->check(CLI::IsMember({",", ";"}));
-  csv->add_option("paths", csvOptions.paths,
-                  "report files, folders of *.txt reports, or - for standard input")
-      ->required();
-
-  Common diffOptions;
-  reader::FactOptions factOptions;
-  bool diffJson = false;
-  std::string oldPath;
-  std::string newPath;
-  CLI::App* diff = app.add_subcommand(
-      "diff",
-      "the facts that differ between two reports (exit status 0 equal and whole, 1 differ or "
-      "not whole, 2 error)");
-  AddCommon(diff, &diffOptions);
-  const auto addFactOptions = [&factOptions](CLI::App* command) {
-    command->add_flag("--volatile", factOptions.withVolatile,
-                      "also the facts that change on every run: up-time, memory in use and free, "
-                      "space used, free and available");
-    command->add_flag("--files", factOptions.withFiles,
-                      "also the properties of the files: line ends, encoding, trailing data");
-  };
-  addFactOptions(diff);
-  diff->add_flag("--json", diffJson, "the differences as JSON Lines, one object each");
-  diff->add_option("old", oldPath, "the earlier report")->required();
-  diff->add_option("new", newPath, "the later report")->required();
-
-  Common changesOptions;
-  bool changesJson = false;
-  std::string oldFleet;
-  std::string newFleet;
-  CLI::App* changes = app.add_subcommand(
-      "changes",
-      "the machines added, removed and changed from an old fleet of reports to a new one, "
-      "matched by machine name (exit status 0 nothing changed and all whole, 1 changed or not "
-      "whole, 2 error)");
-  AddCommon(changes, &changesOptions);
-  addFactOptions(changes);
-  changes->add_flag("--json", changesJson,
-                    "JSON Lines: one object per machine, then one of the counts");
-  changes->add_option("old", oldFleet, "the earlier reports: a folder, or a file")->required();
-  changes->add_option("new", newFleet, "the later reports: a folder, or a file")->required();
-
-  Common checkOptions;
-  CLI::App* check = app.add_subcommand(
-      "check",
-      "one line per file: FILE: STATUS[: REASON...][; NOTE]... (exit status 1 when one is not "
-      "whole)");
-  AddCommon(check, &checkOptions);
-  check
-      ->add_option("paths", checkOptions.paths,
-                   "report files, folders of *.txt reports, or - for standard input")
-      ->required();
-
-  Common htmlOptions;
-  std::string pageFile;
-  std::vector<std::string> previousPaths;
-  CLI::App* html = app.add_subcommand(
-      "html",
-      "one self-contained HTML page of the fleet: summary, charts, problems, every machine "
-      "(exit status 0 all whole, 1 page written but some file not whole or skipped, 2 no page)");
-  AddCommon(html, &htmlOptions);
-  html->add_option("-o,--output", pageFile, "the page's file (default: standard output)");
-  html->add_option("--previous", previousPaths, "the fleet's earlier reports, for the changes");
-  html->add_option("paths", htmlOptions.paths,
-                   "report files, folders of *.txt reports, or - for standard input")
-      ->required();
+  JsonCommand json;
+  CsvCommand csv;
+  DiffCommand diff;
+  ChangesCommand changes;
+  CheckCommand check;
+  HtmlCommand html;
+  json.SetUp(app);
+  csv.SetUp(app);
+  diff.SetUp(app);
+  changes.SetUp(app);
+  check.SetUp(app);
+  html.SetUp(app);
 
   try {
     app.parse(argc, argv);
@@ -581,65 +700,18 @@ int Run(int argc, const char* const* argv) {
   Output out;
   try {
     int status = kWhole;
-    if (html->parsed()) {
-      status = Html(htmlOptions, previousPaths, pageFile, out);
-    } else if (json->parsed()) {
-      const reader::CodePage page = jsonOptions.Options().page;
-      pretty = pretty && !jsonLines;
-      status = EachFile(jsonOptions, true, [&](const File& file) {
-        // One writer: the pretty form is its line parsed and dumped again.
-        std::string line;
-        if (file.doc == nullptr) {
-          reader::AppendJsonUnread(file.name, file.verdict, line);
-        } else {
-          reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, line);
-        }
-        out.text() += pretty ? reader::Json::parse(line).dump(2) : line;
-        out.text() += '\n';
-        out.MaybeFlush();
-      });
-    } else if (csv->parsed()) {
-      const reader::CodePage page = csvOptions.Options().page;
-      reader::Table table = reader::Table::Machines;
-      reader::TableByName(tableName, &table);
-      reader::CsvHeader(table, out.text(), csvStyle);
-      status = EachFile(csvOptions, true, [&](const File& file) {
-        if (file.doc == nullptr) {
-          reader::CsvUnreadRow(table, file.name, file.verdict, out.text(), csvStyle);
-        } else {
-          reader::CsvRows(table, *file.doc, file.name, page, file.verdict, out.text(), csvStyle);
-        }
-        out.MaybeFlush();
-      });
-    } else if (check->parsed()) {
-      const reader::CodePage page = checkOptions.Options().page;
-      status = EachFile(checkOptions, false, [&](const File& file) {
-        if (file.doc == nullptr) {
-          out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
-          out.MaybeFlush();
-          return;
-        }
-        // The round trip, on the file as it is: its bytes again from the
-        // parsed report, through the encoding it was read from.
-        const std::string rendered = reader::Render(*file.doc);
-        const bool same =
-            file.read.original.empty()
-                ? rendered == file.doc->bytes
-                : reader::Restore(rendered, page, file.read.recoding) == file.read.original;
-        const auto& notes = file.verdict.notes;
-        if (!same && std::find(notes.begin(), notes.end(), "lossy") == notes.end()) {
-          reader::Verdict verdict = file.verdict;
-          verdict.notes.emplace_back("lossy");
-          out.text() += reader::CheckLine(file.name, verdict) + "\n";
-        } else {
-          out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
-        }
-        out.MaybeFlush();
-      });
-    } else if (diff->parsed()) {
-      status = Diff(diffOptions, oldPath, newPath, factOptions, diffJson, out);
-    } else if (changes->parsed()) {
-      status = Changes(changesOptions, oldFleet, newFleet, factOptions, changesJson, out);
+    if (html.parsed->parsed()) {
+      status = html.Run(out);
+    } else if (json.parsed->parsed()) {
+      status = json.Run(out);
+    } else if (csv.parsed->parsed()) {
+      status = csv.Run(out);
+    } else if (check.parsed->parsed()) {
+      status = check.Run(out);
+    } else if (diff.parsed->parsed()) {
+      status = diff.Run(out);
+    } else if (changes.parsed->parsed()) {
+      status = changes.Run(out);
     }
     out.Close();
     return status;

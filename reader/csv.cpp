@@ -1,6 +1,8 @@
 #include "reader/csv.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "reader/facts.h"
@@ -103,11 +105,8 @@ void Drives(const Document& doc, const std::vector<Fact>& facts, std::string_vie
     }
     // This drive's facts, by key.
     std::vector<Fact> own;
-    for (const Fact& f : facts) {
-      if (f.section == s) {
-        own.push_back(f);
-      }
-    }
+    std::copy_if(facts.begin(), facts.end(), std::back_inserter(own),
+                 [s](const Fact& f) { return f.section == s; });
     auto get = [&own](const char* key) { return FindFact(own, "drive", key); };
     Record r(out, style);
     r.Text(file);

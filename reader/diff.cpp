@@ -89,12 +89,10 @@ bool IsVolatile(const std::string& where) {
     section = "drive";
   }
   const std::string key = where.substr(slash + 3);
-  for (const KeyInfo& k : FactKeys()) {
-    if (k.isVolatile && section == SectionKey(k.kind) && key == k.key) {
-      return true;
-    }
-  }
-  return false;
+  const std::vector<KeyInfo> keys = FactKeys();
+  return std::any_of(keys.begin(), keys.end(), [&](const KeyInfo& k) {
+    return k.isVolatile && section == SectionKey(k.kind) && key == k.key;
+  });
 }
 
 std::vector<Change> Diff(const Json& old, const Json& now, bool withVolatile) {

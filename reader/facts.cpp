@@ -200,12 +200,10 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
 
 const Fact* FindFact(const std::vector<Fact>& facts, std::string_view section, std::string_view key,
                      char letter) {
-  for (const Fact& f : facts) {
-    if (f.key == key && section == SectionKey(f.kind) && (letter == 0 || f.letter == letter)) {
-      return &f;
-    }
-  }
-  return nullptr;
+  const auto found = std::find_if(facts.begin(), facts.end(), [&](const Fact& f) {
+    return f.key == key && section == SectionKey(f.kind) && (letter == 0 || f.letter == letter);
+  });
+  return found != facts.end() ? &*found : nullptr;
 }
 
 const std::string* FactValue(const std::vector<Fact>& facts, std::string_view section,

@@ -42,8 +42,9 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-bool Is(const Template& t, SectionKind section, const char* label) {
-  return t.section == section && std::strcmp(t.label, label) == 0;
+// The line gives the value of that key in that section.
+bool Is(const Template& t, SectionKind section, const char* key) {
+  return t.section == section && t.keys[0] != nullptr && std::strcmp(t.keys[0], key) == 0;
 }
 
 // A line the report shows for a item, for the detail.
@@ -102,15 +103,15 @@ DetailLine LineOf(const Document& doc, const Item& item, const Template& t, cons
 // The free-space figures and failures of a drive's lines.
 void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, const Template& t) {
   if (t.role == Role::Failure) {
-    if (std::strcmp(t.label, "Volume Information Error") == 0) {
+    if (Is(t, SectionKind::Drive, "volume_information_error")) {
       drive.volumeError = true;
     } else {
       drive.spaceError = true;
     }
   } else if (t.type == ValueType::GbMb) {
-    if (std::strcmp(t.label, "Bytes Total") == 0) {
+    if (Is(t, SectionKind::Drive, "bytes_total_gb")) {
       drive.totalGb = ParseHundredths(doc.Text(item.holes[0]));
-    } else if (std::strcmp(t.label, "Bytes Free") == 0) {
+    } else if (Is(t, SectionKind::Drive, "bytes_free_gb")) {
       drive.freeGb = ParseHundredths(doc.Text(item.holes[0]));
     }
   }
@@ -119,28 +120,28 @@ void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, cons
 void NoteFact(MachineView& m, const Document& doc, const Item& item, const Template& t,
               const DetailLine& line) {
   using S = SectionKind;
-  if (Is(t, S::WindowsNetwork, "Machine Name")) {
+  if (Is(t, S::WindowsNetwork, "machine_name")) {
     m.name = line.value;
-  } else if (Is(t, S::WindowsNetwork, "User Name")) {
+  } else if (Is(t, S::WindowsNetwork, "user_name")) {
     m.user = line.value;
-  } else if (Is(t, S::OsVersion, "Name")) {
+  } else if (Is(t, S::OsVersion, "name")) {
     m.hasOs = true;
     m.os = line.missing ? std::string() : line.value;
-  } else if (Is(t, S::Processor, "Processor Name")) {
+  } else if (Is(t, S::Processor, "processor_name")) {
     m.hasProcessorName = !line.missing;
     m.processorName = line.value;
-  } else if (Is(t, S::Processor, "Quantity")) {
+  } else if (Is(t, S::Processor, "quantity")) {
     m.processors = Decimal(doc.Text(item.holes[0]));
-  } else if (Is(t, S::Memory, "Total Physical Memory")) {
+  } else if (Is(t, S::Memory, "total_physical_kb")) {
     m.memoryKb = Decimal(doc.Text(item.holes[0]));
-  } else if (t.section == S::UpTime && t.type == ValueType::UpTime) {
+  } else if (Is(t, S::UpTime, "days")) {
     const long long days = Decimal(doc.Text(item.holes[0]));
     const long long hours = Decimal(doc.Text(item.holes[1]));
     const long long minutes = Decimal(doc.Text(item.holes[2]));
     const long long seconds = Decimal(doc.Text(item.holes[3]));
     m.hasUpTime = true;
     m.upTimeSeconds = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-  } else if (Is(t, S::Directory, "Windows")) {
+  } else if (Is(t, S::Directory, "windows")) {
     const std::string_view dir = doc.Text(item.holes[0]);
     if (dir.size() >= 2 && dir[1] == ':') {
       const char c = dir[0];
@@ -164,12 +165,10 @@ Space FreeSpace(const DriveView& drive, long long* tenths) {
 }
 
 const DriveView* MachineView::SystemDrive() const {
-  for (const DriveView& drive : drives) {
-    if (drive.letter == systemLetter) {
-      return &drive;
-    }
-  }
-  return nullptr;
+  const auto found = std::find_if(drives.begin(), drives.end(), [this](const DriveView& drive) {
+    return drive.letter == systemLetter;
+  });
+  return found != drives.end() ? &*found : nullptr;
 }
 
 std::string ShownFileName(std::string_view bytes) {
@@ -411,13 +410,13 @@ std::string MatchKey(const MachineView& machine) {
 }
 
 void Tally::Add(const std::string& key) {
-  for (auto& entry : counts) {
-    if (entry.first == key) {
-      ++entry.second;
-      return;
-    }
+  const auto found = std::find_if(counts.begin(), counts.end(),
+                                  [&key](const auto& entry) { return entry.first == key; });
+  if (found != counts.end()) {
+    ++found->second;
+  } else {
+    counts.emplace_back(key, 1);
   }
-  counts.emplace_back(key, 1);
 }
 
 void Tally::Sort() {

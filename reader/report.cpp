@@ -63,9 +63,11 @@ constexpr Template Fixed(S s, std::uint8_t slot, const char* key, const char* la
   t.yes = yes;
   return t;
 }
-// A list element: a drive's volume flag, a failure line; its label is its value.
-constexpr Template Listed(S s, R r, std::uint8_t slot, const char* label, const char* pattern) {
-  return Row(s, r, V::None, slot, label, pattern, {});
+// A list element: a drive's volume flag, a failure line; its label is its
+// value in the lists, its key names it to the code.
+constexpr Template Listed(S s, R r, std::uint8_t slot, const char* key, const char* label,
+                          const char* pattern) {
+  return Row(s, r, V::None, slot, label, pattern, K(key));
 }
 constexpr Template Marker(S s, std::uint8_t slot, const char* label, const char* pattern) {
   return Row(s, R::Marker, V::None, slot, label, pattern, {});
@@ -141,7 +143,7 @@ const std::vector<Template> kTemplates = {
     Fact(S::Winsock, 4, V::Int, "Max Sockets", "\t Max Sockets : %d ", K("max_sockets")),
     Fact(S::Winsock, 5, V::Int, "Max UDP Datagram Size", "\t Max UDP Datagram Size : %d ", K("max_udp_datagram_size")),
     Fixed(S::Winsock, 6, "winsock_installed", "Winsock Installed", "\t Winsock Installed ( No Errors ) ", nullptr),
-    Listed(S::Winsock, R::Failure, 7, "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
+    Listed(S::Winsock, R::Failure, 7, "winsock_version_out_of_date_or_error", "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
 
     Head(S::LocalHost, "-Local Host %s Info :", "", V::Text, K("host")),
     Marker(S::LocalHost, 1, "Address List", "\t Address List"),
@@ -184,18 +186,18 @@ const std::vector<Template> kTemplates = {
     Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")),
     Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")),
     Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"),
-    Listed(S::Drive, R::Flag, 6, "File Case Is Preserved.", "\t\t File Case Is Preserved."),
-    Listed(S::Drive, R::Flag, 7, "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
-    Listed(S::Drive, R::Flag, 8, "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
-    Listed(S::Drive, R::Flag, 9, "Security Is Preserved And Enforced.", "\t\t Security Is Preserved And Enforced."),
-    Listed(S::Drive, R::Flag, 10, "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
-    Listed(S::Drive, R::Flag, 11, "Volume Is Compressed.", "\t\t Volume Is Compressed."),
-    Listed(S::Drive, R::Failure, 12, "Volume Information Error", "Volume Information Error"),
+    Listed(S::Drive, R::Flag, 6, "file_case_is_preserved", "File Case Is Preserved.", "\t\t File Case Is Preserved."),
+    Listed(S::Drive, R::Flag, 7, "supports_case_sensitive_names", "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
+    Listed(S::Drive, R::Flag, 8, "supports_unicode_in_filenames", "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
+    Listed(S::Drive, R::Flag, 9, "security_is_preserved_and_enforced", "Security Is Preserved And Enforced.", "\t\t Security Is Preserved And Enforced."),
+    Listed(S::Drive, R::Flag, 10, "supports_file_based_compression", "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
+    Listed(S::Drive, R::Flag, 11, "volume_is_compressed", "Volume Is Compressed.", "\t\t Volume Is Compressed."),
+    Listed(S::Drive, R::Failure, 12, "volume_information_error", "Volume Information Error", "Volume Information Error"),
     Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")),
     Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))),
     Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))),
     Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))),
-    Listed(S::Drive, R::Failure, 17, "Disk Free Space Error", "Disk Free Space Error"),
+    Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error"),
 
     Head(S::Display, "- Display Information : "),
     Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y")),
