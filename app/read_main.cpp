@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/changes.h"
 #include "reader/codepage.h"
 #include "reader/csv.h"
-#include "reader/diff.h"
 #include "reader/input.h"
 #include "reader/json.h"
 #include "reader/page.h"
@@ -49,7 +49,11 @@ constexpr const char* kExitStatuses =
     "  diff             both whole and      they differ, or one of them   a report missing or\n"
     "                   they agree          is not whole                  unreadable, an unknown\n"
     "                                                                     option, output not\n"
-    "                                                                     written\n";
+    "                                                                     written\n"
+    "  changes          nothing changed     a machine changed, added or   no report in a fleet, a\n"
+    "                   and every report    removed, or a report not      folder unreadable, an\n"
+    "                   whole               whole                         unknown option, output\n"
+    "                                                                     not written\n";
 
 // Standard output could not take the output. quiet: its reader has gone (a
 // closed pipe), which ends the command without a word.
@@ -189,6 +193,7 @@ reader::Verdict Merged(reader::Verdict verdict, const reader::Verdict& parsed) {
   verdict.status = std::max(verdict.status, parsed.status);
   verdict.reasons.insert(verdict.reasons.end(), parsed.reasons.begin(), parsed.reasons.end());
   verdict.notes.insert(verdict.notes.end(), parsed.notes.begin(), parsed.notes.end());
+  verdict.partial = parsed.partial;  // the sections are the parsed report's
   return verdict;
 }
 
@@ -308,6 +313,15 @@ void AddCommon(CLI::App* command, Common* common, bool paths = true) {
   }
 }
 
+// The options of the commands that compare facts.
+void AddFactOptions(CLI::App* command, reader::FactOptions* facts) {
+  command->add_flag("--volatile", facts->withVolatile,
+                    "also the facts that change on every run: up-time, memory in use and free, "
+                    "space used, free and available");
+  command->add_flag("--files", facts->withFiles,
+                    "also the properties of the files: line ends, encoding, trailing data");
+}
+
 // The output of CLI11 (help, usage errors) has reached standard output.
 int EndOfHelp(int code) {
   std::cout.flush();
@@ -369,10 +383,11 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
   return status;
 }
 
+// The diff command: the facts of two reports compared, as text or JSON Lines.
 int Diff(const Common& common, const std::string& oldPath, const std::string& newPath,
-         bool withVolatile, Output& out) {
+         const reader::FactOptions& facts, bool json, Output& out) {
   const reader::ReadOptions options = common.Options();
-  reader::Json reports[2];
+  reader::ReportFacts reports[2];
   reader::Verdict verdicts[2];
   std::string names[2];
   const std::string* paths[2] = {&oldPath, &newPath};
@@ -388,21 +403,83 @@ int Diff(const Common& common, const std::string& oldPath, const std::string& ne
     }
     const reader::Document doc = reader::Parse(std::move(read.bytes));
     verdicts[i] = Merged(read.verdict, reader::Assess(doc));
-    reports[i] = reader::ToJson(doc, names[i], options.page, verdicts[i]);
+    reports[i] = reader::FactsOf(doc, options.page, verdicts[i], facts);
   }
   if (status == kError) {
     return kError;
   }
   // A report that is not whole is said on a line of its own, before the facts.
   for (int i = 0; i < 2; ++i) {
-    if (!verdicts[i].IsWhole()) {
-      out.text() += reader::CheckLine(names[i], verdicts[i]) + "\n";
-      status = kNotWhole;
+    if (verdicts[i].IsWhole()) {
+      continue;
+    }
+    status = kNotWhole;
+    if (json) {
+      reader::Json line{{"file", names[i]},
+                        {"status", reader::StatusName(verdicts[i].status)},
+                        {"reasons", verdicts[i].reasons},
+                        {"compared_up_to_cut", true}};
+      out.text() += line.dump(-1, ' ', false, reader::Json::error_handler_t::replace) + "\n";
+    } else {
+      out.text() += "! " + reader::CheckLine(names[i], verdicts[i]) + " (compared up to its cut)\n";
     }
   }
-  const std::vector<reader::Change> changes = reader::Diff(reports[0], reports[1], withVolatile);
-  out.text() += reader::FormatChanges(changes);
-  return changes.empty() ? status : kNotWhole;
+  const std::vector<reader::Difference> differences = reader::Compare(reports[0], reports[1]);
+  if (json) {
+    for (const reader::Difference& difference : differences) {
+      reader::AppendDifferenceJson(difference, out.text());
+      out.text() += '\n';
+    }
+  } else {
+    reader::AppendDifferences(differences, "", out.text());
+  }
+  return differences.empty() ? status : kNotWhole;
+}
+
+// The changes command: two fleets read once each for their machine names and
+// fingerprints, then the pairs that differ read again for their facts.
+int Changes(const Common& common, const std::string& oldPath, const std::string& newPath,
+            const reader::FactOptions& facts, bool json, Output& out) {
+  const reader::ReadOptions options = common.Options();
+  reader::FleetChanges fleet;
+  int status = kWhole;
+  for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
+    Common one = common;
+    one.paths = {side == reader::FleetChanges::kOld ? oldPath : newPath};
+    status = std::max(status, EachFile(one, false, [&](const File& file) {
+                        reader::FleetReport report;
+                        report.path = file.path.native();
+                        report.file = file.name;
+                        if (!file.verdict.IsWhole()) {
+                          report.notWhole = reader::CheckLine(file.name, file.verdict);
+                        }
+                        if (file.doc != nullptr) {
+                          const reader::ReportFacts found =
+                              reader::FactsOf(*file.doc, options.page, file.verdict, facts);
+                          report.machine = found.machine;
+                          report.fingerprint = reader::Fingerprint(found);
+                        }
+                        fleet.Add(side, std::move(report));
+                      }));
+  }
+  if (status == kError) {
+    Message("changes: not compared");
+    return kError;
+  }
+  reader::FileRead read;
+  const auto again = [&](const reader::FleetReport& report, reader::ReportFacts* found) {
+    if (!reader::ReadReportFile(fs::path(report.path), options, &read)) {
+      Message(reader::CheckLine(report.file, read.verdict));
+      return false;
+    }
+    reader::Document doc = reader::Parse(std::move(read.bytes));
+    const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
+    *found = reader::FactsOf(doc, options.page, verdict, facts);
+    read.bytes = std::move(doc.bytes);
+    return true;
+  };
+  const bool any = fleet.Write(json, again, out.text(), [&out] { out.MaybeFlush(); });
+  return any ? kNotWhole : kWhole;
 }
 
 // The json command: every report as JSON Lines, or indented objects.
@@ -521,7 +598,8 @@ struct CheckCommand {
 // The diff command: the facts that differ between two reports.
 struct DiffCommand {
   Common common;
-  bool withVolatile = false;
+  reader::FactOptions facts;
+  bool json = false;
   std::string oldPath;
   std::string newPath;
 
@@ -531,14 +609,38 @@ struct DiffCommand {
         "the facts that differ between two reports (exit status 0 equal and whole, 1 differ or "
         "not whole, 2 error)");
     AddCommon(command, &common, false);
-    command->add_flag("--volatile", withVolatile,
-                      "also the facts that change on every run: up-time, memory in use and free, "
-                      "space used, free and available");
+    AddFactOptions(command, &facts);
+    command->add_flag("--json", json, "the differences as JSON Lines, one object each");
     command->add_option("old", oldPath, "the earlier report")->required();
     command->add_option("new", newPath, "the later report")->required();
     parsed = command;
   }
-  int Run(Output& out) const { return Diff(common, oldPath, newPath, withVolatile, out); }
+  int Run(Output& out) const { return Diff(common, oldPath, newPath, facts, json, out); }
+  CLI::App* parsed = nullptr;
+};
+
+// The changes command: across two fleets.
+struct ChangesCommand {
+  Common common;
+  reader::FactOptions facts;
+  bool json = false;
+  std::string oldPath;
+  std::string newPath;
+
+  void SetUp(CLI::App& app) {
+    CLI::App* command = app.add_subcommand(
+        "changes",
+        "the machines added, removed and changed from an old fleet of reports to a new one, "
+        "matched by machine name (exit status 0 nothing changed and all whole, 1 changed or not "
+        "whole, 2 error)");
+    AddCommon(command, &common, false);
+    AddFactOptions(command, &facts);
+    command->add_flag("--json", json, "JSON Lines: one object per machine, then one of the counts");
+    command->add_option("old", oldPath, "the earlier reports: a folder, or a file")->required();
+    command->add_option("new", newPath, "the later reports: a folder, or a file")->required();
+    parsed = command;
+  }
+  int Run(Output& out) const { return Changes(common, oldPath, newPath, facts, json, out); }
   CLI::App* parsed = nullptr;
 };
 
@@ -566,8 +668,8 @@ struct HtmlCommand {
 // The whole run; main() turns anything thrown into the error status.
 int Run(int argc, const char* const* argv) {
   CLI::App app{
-      "Reads Tessary reports: writes them as JSON or CSV tables, or lists the facts that "
-      "differ between two.",
+      "Reads Tessary reports: writes them as JSON or CSV tables, lists the facts that "
+      "differ between two, or the changes across a fleet.",
       "tessary-read"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("tessary-read " TESSARY_VERSION_TEXT));
@@ -576,11 +678,13 @@ int Run(int argc, const char* const* argv) {
   JsonCommand json;
   CsvCommand csv;
   DiffCommand diff;
+  ChangesCommand changes;
   CheckCommand check;
   HtmlCommand html;
   json.SetUp(app);
   csv.SetUp(app);
   diff.SetUp(app);
+  changes.SetUp(app);
   check.SetUp(app);
   html.SetUp(app);
 
@@ -603,6 +707,8 @@ int Run(int argc, const char* const* argv) {
       status = check.Run(out);
     } else if (diff.parsed->parsed()) {
       status = diff.Run(out);
+    } else if (changes.parsed->parsed()) {
+      status = changes.Run(out);
     }
     out.Close();
     return status;

@@ -82,8 +82,9 @@ SHARE = [
     ('crcrlf.txt', ORIGINAL.replace(b'\r\n', b'\r\r\n'), None, 'whole; line ends: CR CR LF', 0, 0,
      False),
     ('cr-lost.txt', ORIGINAL[1:], None, 'whole; line ends: LF on the first line', 0, 0, False),
-    # diff names the line ends among the differences ("Report / line ends").
-    ('lf.txt', ORIGINAL.replace(b'\r\n', b'\n'), None, 'whole; line ends: LF', 0, 1, False),
+    # The line ends are the file's, not the machine's: diff shows them only
+    # with --files.
+    ('lf.txt', ORIGINAL.replace(b'\r\n', b'\n'), None, 'whole; line ends: LF', 0, 0, False),
     # A character cp1252 lacks: read as '?', so the machine name differs.
     ('greek.txt', TEXT.replace('PC-\u00e9\u20ac', 'PC-\u03a9').encode('utf-8'), None,
      'whole; read from UTF-8; lossy', 0, 1, False),

@@ -1,0 +1,117 @@
+"""tessary-read diff and changes end to end: the facts compared, lists as
+sets, the files' own properties apart, reports cut short, and two fleets of
+reports matched machine by machine (also TessaryRead.exe under Wine)."""
+import json
+import os
+
+from reader import ReaderCase, golden, path_arg, replaced, run
+
+XP = golden('xp-workstation.txt')
+LAN = b'\t\t (# 0) 192.168.1.20\r\n'
+TWO = replaced(XP, LAN, b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
+SWAPPED = replaced(XP, LAN, b'\t\t (# 0) 10.0.0.7\r\n\t\t (# 1) 192.168.1.20\r\n')
+CUT = XP[:XP.index(b'\t Serial Number : 1C2B-3A4D')]
+
+
+def text(data):
+    return data.replace(b'\r\n', b'\n').decode('utf-8')
+
+
+def named(data, name):
+    return replaced(data, b'\t Machine Name : WORKSTATION01 \r\n',
+                    b'\t Machine Name : ' + name + b' \r\n')
+
+
+class Diff(ReaderCase):
+
+    def test_the_facts_that_differ(self):
+        cut_name = path_arg(os.path.join(self.scratch, 'new.txt'))
+        cases = [
+            ('one address added', XP, TWO, [], 1,
+             '+ local_machine / addresses: "10.0.0.7"\n'),
+            ('a reordered list', TWO, SWAPPED, [], 0, ''),
+            ('an LF copy', XP, XP.replace(b'\r\n', b'\n'), [], 0, ''),
+            ('an LF copy, the files too', XP, XP.replace(b'\r\n', b'\n'), ['--files'], 1,
+             '~ file / line_ends: "CRLF" -> "LF"\n+ file / notes: "line ends: LF"\n'),
+            ('a cut report', XP, CUT, [], 1,
+             '! ' + cut_name + ': partial: cut short after line 75 (compared up to its cut)\n'),
+        ]
+        for what, old, new, options, status, expected in cases:
+            with self.subTest(what):
+                a = path_arg(self.write('old.txt', old))
+                b = path_arg(self.write('new.txt', new))
+                result = run('diff', *options, a, b)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(text(result.stdout), expected)
+
+    def test_json_lines(self):
+        a = path_arg(self.write('old.txt', XP))
+        b = path_arg(self.write('new.txt', replaced(TWO, b'\t Quantity : 1 \r\n',
+                                                    b'\t Quantity : 2 \r\n')))
+        result = run('diff', '--json', a, b)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual([json.loads(line) for line in result.stdout.splitlines()], [
+            {'change': 'changed', 'where': 'processor / quantity', 'before': '1', 'after': '2'},
+            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'},
+        ])
+
+
+class Changes(ReaderCase):
+
+    def fleets(self, old, new):
+        for folder, files in (('old', old), ('new', new)):
+            os.makedirs(os.path.join(self.scratch, folder), exist_ok=True)
+            for name, data in files.items():
+                self.write(folder + '/' + name, data)
+        return [path_arg(os.path.join(self.scratch, f)) for f in ('old', 'new')]
+
+    def test_a_fleet_changed(self):
+        old, new = self.fleets(
+            {'a.txt': named(XP, b'PC-A'), 'b.txt': named(XP, b'PC-B'),
+             'gone.txt': named(XP, b'PC-GONE')},
+            {'renamed.txt': named(TWO, b'PC-A'), 'b.txt': named(CUT, b'PC-B'),
+             'fresh.txt': named(XP, b'PC-NEW')})
+
+        def shown(folder, name):
+            return path_arg(os.path.join(self.scratch, folder, name))
+        result = run('changes', old, new)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(text(result.stdout), (
+            '+ machine PC-NEW: {fresh}\n'
+            '- machine PC-GONE: {gone}\n'
+            '! machine PC-B: {b_old} -> {b_new}\n'
+            '  ! {b_new}: partial: cut short after line 75 (compared up to its cut)\n'
+            '~ machine PC-A: {a_old} -> {renamed}\n'
+            '  + local_machine / addresses: "10.0.0.7"\n'
+            'unchanged 1, changed 1, added 1, removed 1, not whole 1\n').format(
+                fresh=shown('new', 'fresh.txt'), gone=shown('old', 'gone.txt'),
+                b_old=shown('old', 'b.txt'), b_new=shown('new', 'b.txt'),
+                a_old=shown('old', 'a.txt'), renamed=shown('new', 'renamed.txt')))
+        result = run('changes', '--json', old, new)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        lines = [json.loads(line) for line in result.stdout.splitlines()]
+        self.assertEqual([(line.get('machine'), line.get('state')) for line in lines], [
+            ('PC-B', 'unchanged'), ('PC-NEW', 'added'), ('PC-A', 'changed'),
+            ('PC-GONE', 'removed'), (None, None)])
+        self.assertEqual(lines[0]['new']['whole'], False)
+        self.assertEqual(lines[2]['changes'], [
+            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'}])
+        self.assertEqual(lines[-1], {'unchanged': 1, 'changed': 1, 'added': 1, 'removed': 1,
+                                     'not_whole': 1})
+
+    def test_nothing_changed_is_status_0(self):
+        old, new = self.fleets({'pc.txt': XP, 'lf.txt': named(XP, b'LF')},
+                               {'PC.TXT': XP,
+                                'lf.txt': named(XP, b'LF').replace(b'\r\n', b'\n')})
+        result = run('changes', old, new)
+        self.assertEqual((result.returncode, text(result.stdout)),
+                         (0, 'unchanged 2, changed 0, added 0, removed 0, not whole 0\n'),
+                         result.stderr)
+
+    def test_an_error_is_status_2(self):
+        old, _ = self.fleets({'pc.txt': XP}, {})
+        missing = path_arg(os.path.join(self.scratch, 'missing'))
+        for args in ((old, missing), (old,), ('--frobnicate', old, old)):
+            with self.subTest(args):
+                result = run('changes', *args)
+                self.assertEqual((result.returncode, result.stdout), (2, b''))
