@@ -233,13 +233,21 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
       if (item.tmpl == kBlank) {
         continue;
       }
-      if (item.tmpl == kUnrecognised) {
+      if (item.tmpl == kUnrecognised || item.tmpl == kRest || item.tmpl >= templates.size()) {
+        // Lines not understood, or what follows the report: their text, the
+        // first of it where there is much.
         std::string_view raw = doc.Raw(item);
         while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
           raw.remove_suffix(1);
         }
-        out.lines.push_back(
-            {"Line " + std::to_string(item.line) + ", not understood", page.Decode(raw), true});
+        constexpr std::size_t kShown = 400;
+        std::string text = page.Decode(raw.substr(0, kShown));
+        if (raw.size() > kShown) {
+          text += " \u2026 (" + std::to_string(raw.size()) + " bytes)";
+        }
+        out.lines.push_back({"Line " + std::to_string(item.line) +
+                                 (item.tmpl == kRest ? ", after the report" : ", not understood"),
+                             std::move(text), true});
         continue;
       }
       const Template& t = templates[item.tmpl];
