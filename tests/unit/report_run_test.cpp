@@ -155,11 +155,11 @@ TEST_F(ReportRunTest, MemoryThatRanOutIsAFailedSave) {
 }
 
 // A disk that refuses bytes part-way, or whose close alone fails: the error
-// message, and what the disk took is the report's beginning.
+// message, and what the disk took is the report's beginning. Only where the
+// simulated disk can fail (the GNU C library): the Windows builds leave it out.
+#if defined(__GLIBC__)
 TEST_F(ReportRunTest, ADiskThatFailsIsAFailedSave) {
-  if (!sim::kDiskFailuresSimulated) {
-    GTEST_SKIP() << "the simulated disk needs the GNU C library";
-  }
+  static_assert(sim::kDiskFailuresSimulated, "the simulated disk can fail here");
   const std::string path = ScratchPath("tessary-run-disk.txt");
   const std::string saved = "Information successfully saved as : \n \"" + path + "\"\n";
   const std::string failed = "An error occured saving to file : \n \"" + path + "\"\n";
@@ -191,5 +191,6 @@ TEST_F(ReportRunTest, ADiskThatFailsIsAFailedSave) {
   }
   std::remove(path.c_str());
 }
+#endif
 
 }  // namespace
