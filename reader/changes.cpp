@@ -31,7 +31,8 @@ bool IsFileNote(const std::string& note) {
 }  // namespace
 
 std::string MachineName(const Document& doc, const CodePage& page) {
-  const std::string* name = FactValue(Facts(doc, page), "windows_network", "machine_name");
+  const std::vector<Fact> facts = Facts(doc, page);  // the name points into them
+  const std::string* name = FactValue(facts, "windows_network", "machine_name");
   return name == nullptr ? std::string() : *name;
 }
 
