@@ -40,8 +40,9 @@ void Put(char* out, std::size_t capacity, std::size_t at, const char* bytes, std
 }
 
 // Formats one conversion of the form %[flags][width][.precision]c, which
-// spec holds, with the next argument. Returns its length; writes what fits.
-std::size_t Convert(char* out, std::size_t capacity, std::size_t at, const char* spec,
+// conversionText holds, with the next argument. Returns its length; writes
+// what fits.
+std::size_t Convert(char* out, std::size_t capacity, std::size_t at, const char* conversionText,
                     char conversion, std::va_list* args) {
   char* to = at < capacity ? out + at : nullptr;
   const std::size_t room = at < capacity ? capacity - at : 0;
@@ -54,20 +55,20 @@ std::size_t Convert(char* out, std::size_t capacity, std::size_t at, const char*
     case 'd':
     case 'i':
     case 'c':
-      length = std::snprintf(to, room, spec, va_arg(*args, int));
+      length = std::snprintf(to, room, conversionText, va_arg(*args, int));
       break;
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-      length = std::snprintf(to, room, spec, va_arg(*args, unsigned));
+      length = std::snprintf(to, room, conversionText, va_arg(*args, unsigned));
       break;
     case 'f':
-      length = std::snprintf(to, room, spec, va_arg(*args, double));
+      length = std::snprintf(to, room, conversionText, va_arg(*args, double));
       break;
     case 's': {
       const char* text = va_arg(*args, const char*);
-      length = std::snprintf(to, room, spec, text != nullptr ? text : "(null)");
+      length = std::snprintf(to, room, conversionText, text != nullptr ? text : "(null)");
       // A value is data inside one line: a CR or LF it holds would end the
       // line early, and the rest of the value would stand as lines of their
       // own. Each is written as a blank.
@@ -127,18 +128,18 @@ std::size_t FormatLine(char* out, std::size_t capacity, const char* format, std:
         ++p;
       }
     }
-    const std::size_t specLength = static_cast<std::size_t>(p - start) + 1;
-    if (*p == '\0' || std::strchr("dicuxXofs", *p) == nullptr || specLength >= 16) {
+    const std::size_t conversionLength = static_cast<std::size_t>(p - start) + 1;
+    if (*p == '\0' || std::strchr("dicuxXofs", *p) == nullptr || conversionLength >= 16) {
       // Not a conversion this formatter knows: the rest is written as it is.
       const std::size_t count = std::strlen(start);
       Put(out, capacity, at, start, count);
       at += count;
       break;
     }
-    char spec[16];
-    std::memcpy(spec, start, specLength);
-    spec[specLength] = '\0';
-    at += Convert(out, capacity, at, spec, *p, &rest);
+    char conversionText[16];
+    std::memcpy(conversionText, start, conversionLength);
+    conversionText[conversionLength] = '\0';
+    at += Convert(out, capacity, at, conversionText, *p, &rest);
     ++p;
   }
   va_end(rest);
