@@ -5,20 +5,20 @@
 
 namespace reader {
 
-namespace {
-
 long long Decimal(std::string_view text) {
   long long value = 0;
   bool negative = false;
   for (const char c : text) {
     if (c == '-') {
       negative = true;
-    } else {
+    } else if (c >= '0' && c <= '9' && value < 100000000000000000LL) {
       value = value * 10 + (c - '0');
     }
   }
   return negative ? -value : value;
 }
+
+namespace {
 
 // The type of the values of a line of type v.
 FactType TypeOf(ValueType v) {

@@ -71,6 +71,10 @@ struct KeyInfo {
 };
 std::vector<KeyInfo> FactKeys();
 
+// The decimal a report writes ("-12", "2793") as a number; a figure too
+// long for one stops growing, and what is no digit is passed over.
+long long Decimal(std::string_view text);
+
 }  // namespace reader
 
 #endif  // TESSARY_READER_FACTS_H

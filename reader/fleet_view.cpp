@@ -3,22 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "reader/facts.h"
+
 namespace reader {
 
 namespace {
-
-long long Decimal(std::string_view text) {
-  long long value = 0;
-  bool negative = false;
-  for (const char c : text) {
-    if (c == '-') {
-      negative = true;
-    } else if (c >= '0' && c <= '9' && value < 100000000000000000LL) {
-      value = value * 10 + (c - '0');
-    }
-  }
-  return negative ? -value : value;
-}
 
 // "37.26" as 3726.
 Hundredths ParseHundredths(std::string_view text) {
