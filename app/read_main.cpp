@@ -346,6 +346,9 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
       machine.verdict = read.verdict;
     } else {
       machine = reader::ViewOf(*read.doc, read.name, page, read.verdict);
+      if (!previous.empty()) {
+        machine.facts = reader::FactsOf(*read.doc, page, read.verdict, reader::FactOptions());
+      }
     }
     machine.time = reader::FileTime(read.path);
     return machine;

@@ -293,102 +293,24 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
   return m;
 }
 
-FactList FactsOf(const MachineView& machine) {
-  FactList facts;
-  std::map<std::string, int> seen;
-  std::size_t driveIndex = 0;
-  for (const DetailSection& section : machine.detail) {
-    std::string name = section.title;
-    const bool isDrive = name.compare(0, 6, "Drive ") == 0;
-    if (isDrive) {
-      name.resize(8);  // "Drive C:"
-    } else if (name.compare(0, 10, "Local Host") == 0) {
-      name = "Local Host";
-    } else if (name.compare(0, 13, "Local Machine") == 0) {
-      name = "Local Machine";
-    }
-    if (const int n = ++seen[name]; n > 1) {
-      name += " #" + std::to_string(n);
-    }
-    const std::string prefix = name + " / ";
-    if (isDrive && driveIndex < machine.drives.size()) {
-      facts.emplace_back(prefix + "type", machine.drives[driveIndex++].type);
-    } else if (section.title != name && name.compare(0, 6, "Local ") == 0) {
-      facts.emplace_back(prefix + "host", section.title.substr(name.size() + 1));
-    }
-    std::string addresses;
-    std::string flags;
-    std::string errors;
-    std::map<std::string, int> labels;
-    for (const DetailLine& line : section.lines) {
-      if (line.isVolatile) {
-        continue;  // never a change of the machine
-      }
-      if (line.label.compare(0, 9, "Address #") == 0) {
-        addresses += (addresses.empty() ? "" : ", ") + line.value;
-      } else if (line.label == "Volume Flag") {
-        flags += (flags.empty() ? "" : ", ") + line.value;
-      } else if (line.label == "Failure") {
-        errors += (errors.empty() ? "" : ", ") + line.value;
-      } else if (const int n = ++labels[line.label]; n > 1) {
-        facts.emplace_back(prefix + line.label + " #" + std::to_string(n), line.value);
-      } else {
-        facts.emplace_back(prefix + line.label, line.value);
-      }
-    }
-    if (!errors.empty()) {
-      facts.emplace_back(prefix + "errors", errors);
-    }
-    if (!addresses.empty()) {
-      facts.emplace_back(prefix + "addresses", addresses);
-    }
-    if (!flags.empty()) {
-      facts.emplace_back(prefix + "Volume Flags", flags);
-    }
-  }
-  return facts;
-}
-
-std::vector<Change> ChangesBetween(const FactList& old, const FactList& now) {
-  std::map<std::string_view, const std::string*> before;
-  std::map<std::string_view, const std::string*> after;
-  for (const auto& fact : old) {
-    before.emplace(fact.first, &fact.second);
-  }
-  for (const auto& fact : now) {
-    after.emplace(fact.first, &fact.second);
-  }
-  std::vector<Change> changes;
-  for (const auto& fact : now) {
-    const auto was = before.find(fact.first);
-    if (was == before.end()) {
-      changes.push_back({Change::Kind::Added, fact.first, "", fact.second});
-    } else if (*was->second != fact.second) {
-      changes.push_back({Change::Kind::Changed, fact.first, *was->second, fact.second});
-    }
-  }
-  for (const auto& fact : old) {
-    if (after.count(fact.first) == 0) {
-      changes.push_back({Change::Kind::Removed, fact.first, fact.second, ""});
-    }
-  }
-  return changes;
-}
-
-const char* WhyItMatters(const Change& change) {
+const char* WhyItMatters(const Difference& change) {
   const std::string& where = change.where;
-  if (where.compare(0, 6, "Drive ") == 0 && change.kind == Change::Kind::Removed &&
-      where.size() > 7 && where.compare(where.size() - 7, 7, " / type") == 0) {
+  const auto endsWith = [&where](std::string_view end) {
+    return where.size() >= end.size() &&
+           where.compare(where.size() - end.size(), end.size(), end) == 0;
+  };
+  if (change.kind == Difference::Kind::Removed && where.compare(0, 6, "drive ") == 0 &&
+      endsWith(" / letter")) {
     return "drive gone";
   }
-  if (where == "Memory Information / Total Physical Memory") {
+  if (where == "memory / total_physical_kb") {
     return "memory changed";
   }
-  if (where == "Processor / Quantity" || where == "Processor / Processor Name" ||
-      where == "Processor / Identifier" || where == "Processor / Processor Type") {
+  if (where == "processor / quantity" || where == "processor / processor_name" ||
+      where == "processor / identifier" || where == "processor / processor_type") {
     return "processor changed";
   }
-  if (where == "Os Version / Name") {
+  if (where == "os_version / name") {
     return "OS changed";
   }
   return nullptr;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "reader/changes.h"
 #include "reader/codepage.h"
-#include "reader/diff.h"
 #include "reader/report.h"
 #include "reader/status.h"
 
@@ -72,6 +72,9 @@ struct MachineView {
   bool winsockError = false;
   std::vector<std::string> hostErrors;  // the failed host look-ups' headings
   std::vector<DetailSection> detail;
+  // The facts as the changes compare them: filled only where the page
+  // compares two fleets.
+  ReportFacts facts;
 
   const DriveView* SystemDrive() const;
 };
@@ -83,19 +86,9 @@ std::string ShownFileName(std::string_view bytes);
 MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& page,
                    Verdict verdict);
 
-// The facts of a report as (where, value), in report order, as the page
-// names them ("Processor / Quantity", "Drive C: / Bytes Total"); the facts
-// that change on every run are left out.
-using FactList = std::vector<std::pair<std::string, std::string>>;
-FactList FactsOf(const MachineView& machine);
-
-// The changes from old to now (FactsOf leaves out the facts that change on
-// every run).
-std::vector<Change> ChangesBetween(const FactList& old, const FactList& now);
-
 // Why a change needs attention: "drive gone", "memory changed", "processor
 // changed", "OS changed"; nullptr for a change that does not.
-const char* WhyItMatters(const Change& change);
+const char* WhyItMatters(const Difference& change);
 
 // The key machines of two fleets are matched by: the machine's name, or the
 // file's name without its folder where the report names no machine; letter

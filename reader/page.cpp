@@ -126,7 +126,7 @@ struct FleetPage::State {
   // present fleet has it.
   struct Old {
     std::string name;
-    FactList facts;
+    ReportFacts facts;
     bool matched = false;
   };
   std::vector<Old> previous;
@@ -182,7 +182,7 @@ FleetPage::~FleetPage() {
   delete state_;
 }
 
-void FleetPage::AddPrevious(const MachineView& machine) {
+void FleetPage::AddPrevious(MachineView machine) {
   State& s = *state_;
   s.withPrevious = true;
   ++s.previousFiles;
@@ -190,7 +190,8 @@ void FleetPage::AddPrevious(const MachineView& machine) {
     return;
   }
   s.previousByKey.emplace(MatchKey(machine), s.previous.size());
-  s.previous.push_back({machine.name.empty() ? machine.file : machine.name, FactsOf(machine)});
+  s.previous.push_back(
+      {machine.name.empty() ? machine.file : machine.name, std::move(machine.facts)});
 }
 
 void FleetPage::Add(const MachineView& m) {
@@ -290,7 +291,7 @@ void FleetPage::Add(const MachineView& m) {
   }
 
   // Changes since the previous fleet.
-  std::vector<Change> changes;
+  std::vector<Difference> changes;
   bool isNew = false;
   if (s.withPrevious) {
     const std::string key = MatchKey(m);
@@ -311,9 +312,9 @@ void FleetPage::Add(const MachineView& m) {
       s.added += "]";
     } else {
       old->matched = true;
-      changes = ChangesBetween(old->facts, FactsOf(m));
+      changes = Compare(old->facts, m.facts);
       ++(changes.empty() ? s.unchanged : s.changed);
-      for (const Change& change : changes) {
+      for (const Difference& change : changes) {
         const char* why = WhyItMatters(change);
         if (why == nullptr) {
           continue;
@@ -321,7 +322,7 @@ void FleetPage::Add(const MachineView& m) {
         std::string text = why;
         text += " (";
         text += change.where;
-        if (change.kind == Change::Kind::Changed) {
+        if (change.kind == Difference::Kind::Changed) {
           text += ": ";
           text += change.before;
           text += " \u2192 ";
@@ -423,11 +424,11 @@ void FleetPage::Add(const MachineView& m) {
   if (!changes.empty()) {
     out += ",\"ch\":[";
     for (std::size_t i = 0; i < changes.size(); ++i) {
-      const Change& change = changes[i];
+      const Difference& change = changes[i];
       out += i == 0 ? "[" : ",[";
-      AppendIslandString(change.kind == Change::Kind::Added     ? "+"
-                         : change.kind == Change::Kind::Removed ? "-"
-                                                                : "~",
+      AppendIslandString(change.kind == Difference::Kind::Added     ? "+"
+                         : change.kind == Difference::Kind::Removed ? "-"
+                                                                    : "~",
                          out);
       out += ',';
       AppendIslandString(change.where, out);

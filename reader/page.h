@@ -32,8 +32,11 @@ class FleetPage {
   FleetPage(const FleetPage&) = delete;
   FleetPage& operator=(const FleetPage&) = delete;
 
-  void AddPrevious(const MachineView& machine);
-  // A file of the fleet: a report (machine.read) or a file that was not one.
+  // A file of the previous fleet; its facts are what the present fleet's
+  // are compared with.
+  void AddPrevious(MachineView machine);
+  // A file of the fleet: a report (machine.read) or a file that was not one;
+  // its facts are needed only where there is a previous fleet.
   void Add(const MachineView& machine);
   // The whole page.
   std::string Finish();

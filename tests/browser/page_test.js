@@ -167,9 +167,9 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
   assert.equal(await page.$eval('#detail-title', (e) => e.textContent), 'WORKSTATION01');
   const detail = await page.$eval('#detail-body', (e) => e.textContent);
   for (const text of ['Processor', 'Intel(R) Pentium(R) 4 CPU 2.80GHz', 'Drive C: (Fixed Disk)',
-    '37.26 GB / 38154 MB', 'Memory Information / Total Physical Memory',
+    '37.26 GB / 38154 MB', 'memory / total_physical_kb',
     'C:\\WINDOWS\\system32;C:\\WINDOWS;C:\\WINDOWS\\System32\\Wbem',
-    '261616 KB / 255 MB']) {
+    '261616']) {
     assert.ok(detail.includes(text), text);
   }
   await page.keyboard.press('Escape');

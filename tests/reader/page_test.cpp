@@ -100,7 +100,9 @@ TEST(PageFileName, InvalidUtf8BytesShowAsEscapes) {
 reader::MachineView View(std::string bytes, const char* file = "fleet/pc.txt") {
   reader::Document doc = reader::Parse(std::move(bytes));
   reader::Verdict verdict = reader::Assess(doc);
-  return reader::ViewOf(doc, file, reader::CodePage(), verdict);
+  reader::MachineView m = reader::ViewOf(doc, file, reader::CodePage(), verdict);
+  m.facts = reader::FactsOf(doc, reader::CodePage(), verdict, reader::FactOptions());
+  return m;
 }
 
 std::string Replaced(std::string text, const std::string& before, const std::string& after) {
@@ -252,7 +254,7 @@ TEST(PageFacts, WhatFollowsTheReportAndLongRunsOfJunkShowInPart) {
 
 TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
-  const reader::FactList old = reader::FactsOf(View(xp));
+  const reader::ReportFacts old = View(xp).facts;
   struct Case {
     const char* name;
     std::string now;
@@ -264,23 +266,27 @@ TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
        Replaced(Replaced(xp, "Free Memory: 210144 KB / 205 MB", "Free Memory: 1 KB / 0 MB"),
                 "Bytes Free 12.00 GB / 12288 MB", "Bytes Free 2.00 GB / 2048 MB"),
        {}},
-      {"memory", Replaced(xp, "523760 KB / 511 MB", "1047536 KB / 1023 MB"), {"memory changed"}},
+      // The figure in KB matters; the same in MB is one change more.
+      {"memory",
+       Replaced(xp, "523760 KB / 511 MB", "1047536 KB / 1023 MB"),
+       {"memory changed", ""}},
       {"processors", Replaced(xp, "Quantity : 1 ", "Quantity : 2 "), {"processor changed"}},
       {"system", Replaced(xp, "Service Pack 2", "Service Pack 3"), {"OS changed"}},
-      {"a drive gone", Replaced(xp, "Drive D:/ (Cd-Rom Drive) :\r\n", ""), {"drive gone"}},
+      {"a drive gone",
+       Replaced(xp, "Drive D:/ (Cd-Rom Drive) :\r\n", ""),
+       {"drive gone", ""}},  // its letter, then its type
       {"a user", Replaced(xp, "User Name : Administrator", "User Name : Guest"), {""}},
   };
   // Two failures of one drive are one fact, not a failure changed into another.
   const std::string hostile = reader_test::Golden("hostile-machine.txt");
-  const reader::FactList failures = reader::FactsOf(View(hostile));
-  EXPECT_TRUE(reader::ChangesBetween(failures, failures).empty());
-  EXPECT_EQ(reader::ChangesBetween(
-                failures, reader::FactsOf(View(Replaced(hostile, "Disk Free Space Error\r\n", ""))))
-                .size(),
-            1u);
+  const reader::ReportFacts failures = View(hostile).facts;
+  EXPECT_TRUE(reader::Compare(failures, failures).empty());
+  EXPECT_EQ(
+      reader::Compare(failures, View(Replaced(hostile, "Disk Free Space Error\r\n", "")).facts)
+          .size(),
+      1u);
   for (const Case& c : cases) {
-    const std::vector<reader::Change> changes =
-        reader::ChangesBetween(old, reader::FactsOf(View(c.now)));
+    const std::vector<reader::Difference> changes = reader::Compare(old, View(c.now).facts);
     std::vector<std::string> matters;
     for (const auto& change : changes) {
       const char* why = reader::WhyItMatters(change);
@@ -337,7 +343,7 @@ TEST(PageIsland, TheFleetsSummaryChartsAndProblems) {
   }
   EXPECT_EQ(problems,
             (std::vector<std::string>{
-                "0 changed: WORKSTATION01: processor changed (Processor / Quantity: 2 \u2192 1)",
+                "0 changed: WORKSTATION01: processor changed (processor / quantity: 2 \u2192 1)",
                 "1 failure: fleet/hostile.txt: Winsock Version Out Of Date Or Error",
                 "1 failure: fleet/hostile.txt: WSAStartup() Error.",
                 "1 failure: fleet/hostile.txt: drive C: Volume Information Error",
@@ -349,7 +355,7 @@ TEST(PageIsland, TheFleetsSummaryChartsAndProblems) {
   EXPECT_EQ(first["n"], "WORKSTATION01");
   EXPECT_EQ(first["s"], 322);
   EXPECT_EQ(first["t"], 3723);
-  EXPECT_EQ(first["ch"].dump(), R"j([["~","Processor / Quantity","2","1"]])j");
+  EXPECT_EQ(first["ch"].dump(), R"j([["~","processor / quantity","2","1"]])j");
   EXPECT_EQ(data["machines"][3]["k"], -1);
 
   const std::string html = page.Finish();

@@ -7,8 +7,6 @@
 
 #include "reader/codepage.h"
 #include "reader/csv.h"
-#include "reader/diff.h"
-#include "reader/json.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "tests/reader/golden.h"
@@ -112,61 +110,6 @@ TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
   const std::string decoded = Table(reader::Table::Addresses, bytes, "pc.txt");
   EXPECT_NE(decoded.find("pc.txt,\"Ca\xC3\xAF\"\", \"\"B\"\"\",Local Host,"), std::string::npos)
       << decoded;
-}
-
-reader::Json Report(const std::string& bytes) {
-  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
-}
-
-std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
-  const std::size_t at = bytes.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return bytes.replace(at, from.size(), to);
-}
-
-TEST(ReaderDiff, FactsThatDifferBySectionAndLabel) {
-  const std::string old = reader_test::Golden("xp-workstation.txt");
-  std::string now =
-      Replaced(old, "(Build 2600) Service Pack 2\r\n", "(Build 2600) Service Pack 3\r\n");
-  now = Replaced(now, "\t Total Physical Memory: 523760 KB / 511 MB\r\n",
-                 "\t Total Physical Memory: 1047536 KB / 1022 MB\r\n");
-  now = Replaced(now, "\t Used Memory: 313616 KB / 306 MB\r\n", "\t Used Memory: 1 KB / 1 MB\r\n");
-  now = Replaced(now, "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
-                 "\t 2 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n");
-  now =
-      Replaced(now, "\t Bytes Free 12.00 GB / 12288 MB\r\n", "\t Bytes Free 1.00 GB / 1024 MB\r\n");
-  now = Replaced(now, "\r\nDrive D:/ (Cd-Rom Drive) :\r\n",
-                 "\r\nDrive D:/ (Cd-Rom Drive) :\r\n\r\nDrive E:/ (Removable Disk) :\r\n");
-  now = Replaced(now, "\r\nDrive A:/ (Removable Disk) :\r\n", "");
-
-  EXPECT_EQ(reader::FormatChanges(reader::Diff(Report(old), Report(now), false)),
-            "~ os_version / name: \"Windows XP 5.1 (Build 2600) Service Pack 2\" -> \"Windows XP "
-            "5.1 (Build 2600) Service Pack 3\"\n"
-            "~ memory / total_physical_kb: 523760 -> 1047536\n"
-            "~ memory / total_physical_mb: 511 -> 1022\n"
-            "+ drive E: / letter: \"E\"\n"
-            "+ drive E: / type: \"Removable Disk\"\n"
-            "- drive A: / letter: \"A\"\n"
-            "- drive A: / type: \"Removable Disk\"\n");
-  const std::string all = reader::FormatChanges(reader::Diff(Report(old), Report(now), true));
-  for (const char* line : {"~ memory / used_kb: 313616 -> 1\n", "~ uptime / days: 0 -> 2\n",
-                           "~ uptime / uptime_seconds: 3723 -> 176523\n",
-                           "~ drive C: / bytes_free_gb: 12.0 -> 1.0\n"}) {
-    EXPECT_NE(all.find(line), std::string::npos) << line << all;
-  }
-  EXPECT_TRUE(reader::Diff(Report(old), Report(old), true).empty());
-}
-
-TEST(ReaderDiff, VolatileFactsAreTheOnesThatChangeOnEveryRun) {
-  for (const char* where :
-       {"uptime / uptime_seconds", "memory / free_kb", "memory / used_mb",
-        "drive C: / bytes_free_gb", "drive Z: / bytes_used_mb", "drive D: / bytes_quota_gb"}) {
-    EXPECT_TRUE(reader::IsVolatile(where)) << where;
-  }
-  for (const char* where : {"memory / total_physical_kb", "drive C: / bytes_total_gb",
-                            "processor / quantity", "drive C: / type", "memory", "drive C:"}) {
-    EXPECT_FALSE(reader::IsVolatile(where)) << where;
-  }
 }
 
 }  // namespace
