@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "reader/changes.h"
@@ -289,6 +290,13 @@ int EachFile(const Common& common, bool noteFiles, Use use) {
   return status;
 }
 
+// Whether folders are read with their subfolders.
+void AddRecursive(CLI::App* command, Common* common) {
+  command->add_flag("--recursive", common->recursive,
+                    "folders: the *.txt files of their subfolders too (links to folders are not "
+                    "followed)");
+}
+
 // The options every command takes; with paths, the files and folders it reads.
 void AddCommon(CLI::App* command, Common* common, bool paths = true) {
   command
@@ -303,9 +311,7 @@ void AddCommon(CLI::App* command, Common* common, bool paths = true) {
   command->add_option("--max-size", common->maxBytes,
                       "larger files are skipped as no report (bytes, default 4 MiB)");
   if (paths) {
-    command->add_flag("--recursive", common->recursive,
-                      "folders: the *.txt files of their subfolders too (links to folders are "
-                      "not followed)");
+    AddRecursive(command, common);
     command
         ->add_option("paths", common->paths,
                      "report files, folders of *.txt reports, or - for standard input")
@@ -441,14 +447,15 @@ int Diff(const Common& common, const std::string& oldPath, const std::string& ne
 
 // The changes command: two fleets read once each for their machine names and
 // fingerprints, then the pairs that differ read again for their facts.
-int Changes(const Common& common, const std::string& oldPath, const std::string& newPath,
-            const reader::FactOptions& facts, bool json, Output& out) {
+int Changes(const Common& common, const std::vector<std::string>& oldPaths,
+            const std::vector<std::string>& newPaths, const reader::FactOptions& facts, bool json,
+            Output& out) {
   const reader::ReadOptions options = common.Options();
   reader::FleetChanges fleet;
   int status = kWhole;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
     Common one = common;
-    one.paths = {side == reader::FleetChanges::kOld ? oldPath : newPath};
+    one.paths = side == reader::FleetChanges::kOld ? oldPaths : newPaths;
     status = std::max(status, EachFile(one, false, [&](const File& file) {
                         reader::FleetReport report;
                         report.path = file.path.native();
@@ -481,8 +488,16 @@ int Changes(const Common& common, const std::string& oldPath, const std::string&
     read.bytes = std::move(doc.bytes);
     return true;
   };
-  const bool any = fleet.Write(json, again, out.text(), [&out] { out.MaybeFlush(); });
-  return any ? kNotWhole : kWhole;
+  switch (fleet.Write(json, again, out.text(), [&out] { out.MaybeFlush(); })) {
+    case reader::FleetChanges::kNothingChanged:
+      return kWhole;
+    case reader::FleetChanges::kChanged:
+      return kNotWhole;
+    case reader::FleetChanges::kNotCompared:
+      break;
+  }
+  Message("changes: a machine not compared");
+  return kError;
 }
 
 // The json command: every report as JSON Lines, or indented objects.
@@ -622,13 +637,14 @@ struct DiffCommand {
   CLI::App* parsed = nullptr;
 };
 
-// The changes command: across two fleets.
+// The changes command: across two fleets, each one folder or file, or a
+// list of them.
 struct ChangesCommand {
   Common common;
   reader::FactOptions facts;
   bool json = false;
-  std::string oldPath;
-  std::string newPath;
+  std::vector<std::string> oldPaths;  // the positional one, then those of --old
+  std::vector<std::string> newPaths;
 
   void SetUp(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
@@ -637,14 +653,34 @@ struct ChangesCommand {
         "matched by machine name (exit status 0 nothing changed and all whole, 1 changed or not "
         "whole, 2 error)");
     AddCommon(command, &common, false);
+    AddRecursive(command, &common);
     AddFactOptions(command, &facts);
     command->add_flag("--json", json, "JSON Lines: one object per machine, then one of the counts");
-    command->add_option("old", oldPath, "the earlier reports: a folder, or a file")->required();
-    command->add_option("new", newPath, "the later reports: a folder, or a file")->required();
+    command->add_option("old", oldOne, "the earlier reports: a folder, or a file");
+    command->add_option("new", newOne, "the later reports: a folder, or a file");
+    command->add_option("--old", oldMore, "(more of) the earlier reports: folders or files");
+    command->add_option("--new", newMore, "(more of) the later reports: folders or files");
+    command->callback([this] {
+      for (auto [paths, one, more] :
+           {std::tuple(&oldPaths, &oldOne, &oldMore), std::tuple(&newPaths, &newOne, &newMore)}) {
+        *paths = *more;
+        if (!one->empty()) {
+          paths->insert(paths->begin(), *one);
+        }
+      }
+      if (oldPaths.empty() || newPaths.empty()) {
+        throw CLI::ValidationError(
+            "changes", "name the earlier reports (OLD or --old) and the later ones (NEW or --new)");
+      }
+    });
     parsed = command;
   }
-  int Run(Output& out) const { return Changes(common, oldPath, newPath, facts, json, out); }
+  int Run(Output& out) const { return Changes(common, oldPaths, newPaths, facts, json, out); }
   CLI::App* parsed = nullptr;
+
+ private:
+  std::string oldOne, newOne;
+  std::vector<std::string> oldMore, newMore;
 };
 
 // The html command: the fleet's page.

@@ -276,8 +276,8 @@ void AppendSideJson(const char* key, const FleetReport* report, std::string& out
 
 }  // namespace
 
-bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
-                         const std::function<void()>& flush) {
+FleetChanges::Outcome FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
+                                          const std::function<void()>& flush) {
   // Machine names, folded, and how often each stands in each fleet.
   std::map<std::string, int> names[2];
   for (int side = 0; side < 2; ++side) {
@@ -358,6 +358,7 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
   std::size_t added = 0;
   std::size_t removed = 0;
   std::size_t notWhole = 0;
+  std::size_t notCompared = 0;
   const auto label = [](const FleetReport& report) {
     return report.machine.empty() ? FileKey(report.file) : report.machine;
   };
@@ -383,6 +384,7 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
     notWhole += whole ? 0 : 1;
     std::vector<Difference> differences;
     const char* state = nullptr;
+    bool compared = true;  // false: a report of the pair could not be read again
     if (old == nullptr) {
       state = "added";
       ++added;
@@ -393,12 +395,18 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
       if (old->fingerprint != now->fingerprint) {
         ReportFacts before;
         ReportFacts after;
-        if (read(*old, &before) && read(*now, &after)) {
+        compared = read(*old, &before) && read(*now, &after);
+        if (compared) {
           differences = Compare(before, after);
         }
       }
-      state = differences.empty() ? "unchanged" : "changed";
-      ++(differences.empty() ? unchanged : changed);
+      if (!compared) {
+        state = "not compared";
+        ++notCompared;
+      } else {
+        state = differences.empty() ? "unchanged" : "changed";
+        ++(differences.empty() ? unchanged : changed);
+      }
     }
     if (json) {
       out += "{\"machine\":" + Shown(label(now != nullptr ? *now : reports_[kOld][pair.old])) +
@@ -420,11 +428,14 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
         AppendDifferenceJson(differences[k], out);
       }
       out += "]}\n";
-    } else if (old != nullptr && now != nullptr && (!differences.empty() || !whole)) {
+    } else if (old != nullptr && now != nullptr && (!differences.empty() || !whole || !compared)) {
       out += (differences.empty() ? "! machine " : "~ machine ") + label(*now) + ": " + old->file +
              " -> " + now->file;
       if (pair.byFile != nullptr) {
         out += " (matched by file name: " + std::string(pair.byFile) + ")";
+      }
+      if (!compared) {
+        out += " (not compared: a report could not be read again)";
       }
       out += "\n";
       for (const FleetReport* report : {old, now}) {
@@ -440,13 +451,21 @@ bool FleetChanges::Write(bool json, const ReadFacts& read, std::string& out,
     out += "{\"unchanged\":" + std::to_string(unchanged) +
            ",\"changed\":" + std::to_string(changed) + ",\"added\":" + std::to_string(added) +
            ",\"removed\":" + std::to_string(removed) +
-           ",\"not_whole\":" + std::to_string(notWhole) + "}\n";
+           ",\"not_whole\":" + std::to_string(notWhole) +
+           ",\"not_compared\":" + std::to_string(notCompared) + "}\n";
   } else {
     out += "unchanged " + std::to_string(unchanged) + ", changed " + std::to_string(changed) +
            ", added " + std::to_string(added) + ", removed " + std::to_string(removed) +
-           ", not whole " + std::to_string(notWhole) + "\n";
+           ", not whole " + std::to_string(notWhole);
+    if (notCompared > 0) {
+      out += ", not compared " + std::to_string(notCompared);
+    }
+    out += "\n";
   }
-  return changed + added + removed + notWhole > 0;
+  if (notCompared > 0) {
+    return kNotCompared;
+  }
+  return changed + added + removed + notWhole > 0 ? kChanged : kNothingChanged;
 }
 
 }  // namespace reader

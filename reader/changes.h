@@ -99,13 +99,20 @@ class FleetChanges {
 
   void Add(Side side, FleetReport report) { reports_[side].push_back(std::move(report)); }
 
+  // What Write found.
+  enum Outcome {
+    kNothingChanged = 0,  // and every report whole
+    kChanged = 1,         // something changed, or a report was not whole
+    kNotCompared = 2,     // a pair of reports could not be read again
+  };
+
   // Matches the reports and writes the machines added, removed and changed
   // (text for people, or JSON Lines: one object per machine, then the
   // counts), reading a pair of reports again only where their fingerprints
-  // differ. flush is called after each machine. Returns whether anything
-  // changed or a report was not whole.
-  bool Write(bool json, const ReadFacts& read, std::string& out,
-             const std::function<void()>& flush);
+  // differ; a pair whose second reading fails is written as not compared,
+  // never as unchanged. flush is called after each machine.
+  Outcome Write(bool json, const ReadFacts& read, std::string& out,
+                const std::function<void()>& flush);
 
  private:
   std::vector<FleetReport> reports_[2];

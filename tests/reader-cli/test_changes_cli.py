@@ -97,7 +97,7 @@ class Changes(ReaderCase):
         self.assertEqual(lines[2]['changes'], [
             {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'}])
         self.assertEqual(lines[-1], {'unchanged': 1, 'changed': 1, 'added': 1, 'removed': 1,
-                                     'not_whole': 1})
+                                     'not_whole': 1, 'not_compared': 0})
 
     def test_nothing_changed_is_status_0(self):
         old, new = self.fleets({'pc.txt': XP, 'lf.txt': named(XP, b'LF')},
@@ -108,10 +108,43 @@ class Changes(ReaderCase):
                          (0, 'unchanged 2, changed 0, added 0, removed 0, not whole 0\n'),
                          result.stderr)
 
+    def test_each_side_a_list(self):
+        # Two sites' folders and a report named on its own, on each side.
+        files = {}
+        for side, site, name, data in (
+                ('old', 'north', 'a.txt', named(XP, b'PC-A')),
+                ('old', 'south', 'b.txt', named(XP, b'PC-B')),
+                ('old', 'south', 'c.txt', named(XP, b'PC-C')),
+                ('new', 'north', 'a.txt', named(TWO, b'PC-A')),
+                ('new', 'south', 'b.txt', named(XP, b'PC-B')),
+                ('new', '', 'c.txt', named(XP, b'PC-C'))):
+            files[(side, site, name)] = path_arg(
+                self.write(os.path.join(side, site, name), data))
+
+        def folder(*parts):
+            return path_arg(os.path.join(self.scratch, *parts))
+        for what, args in (
+                ('--old and --new', ['--old', folder('old', 'north'), folder('old', 'south'),
+                                     '--new', folder('new', 'north'), folder('new', 'south'),
+                                     files[('new', '', 'c.txt')]]),
+                ('OLD NEW, then more of the new', [
+                    folder('old'), folder('new', 'north'), '--recursive',
+                    '--new', folder('new', 'south'), files[('new', '', 'c.txt')]])):
+            with self.subTest(what):
+                result = run('changes', *args)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(text(result.stdout), (
+                    '~ machine PC-A: {old} -> {new}\n'
+                    '  + local_machine / addresses: "10.0.0.7"\n'
+                    'unchanged 2, changed 1, added 0, removed 0, not whole 0\n').format(
+                        old=files[('old', 'north', 'a.txt')],
+                        new=files[('new', 'north', 'a.txt')]))
+
     def test_an_error_is_status_2(self):
         old, _ = self.fleets({'pc.txt': XP}, {})
         missing = path_arg(os.path.join(self.scratch, 'missing'))
-        for args in ((old, missing), (old,), ('--frobnicate', old, old)):
+        for args in ((old, missing), (old,), ('--frobnicate', old, old), ('--old', old),
+                     ('--new', old)):
             with self.subTest(args):
                 result = run('changes', *args)
                 self.assertEqual((result.returncode, result.stdout), (2, b''))

@@ -184,11 +184,16 @@ class Fleets {
     }
     changes_.Add(side, report);
   }
-  std::string Write(bool json, bool* any) {
+  // gone: a file that can no longer be read when it is read again.
+  std::string Write(bool json, reader::FleetChanges::Outcome* outcome,
+                    const std::string& gone = "") {
     std::string out;
-    *any = changes_.Write(
+    *outcome = changes_.Write(
         json,
-        [this](const reader::FleetReport& report, reader::ReportFacts* facts) {
+        [this, &gone](const reader::FleetReport& report, reader::ReportFacts* facts) {
+          if (report.file == gone) {
+            return false;
+          }
           *facts = Facts(files_.at(report.file), {});
           return true;
         },
@@ -226,8 +231,8 @@ TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
   fleets.Add(S::kNew, "new/twin1.txt", Named(xp, "TWIN"));
   fleets.Add(S::kNew, "new/twin2.txt", Named(quantity2, "TWIN"));
   fleets.Add(S::kNew, "new/fresh.txt", Named(xp, "PC-NEW"));
-  bool any = false;
-  EXPECT_EQ(fleets.Write(false, &any),
+  reader::FleetChanges::Outcome outcome{};
+  EXPECT_EQ(fleets.Write(false, &outcome),
             "+ machine PC-NEW: new/fresh.txt\n"
             "- machine PC-GONE: old/gone.txt\n"
             "~ machine PC-B: old/b.txt -> new/b-renamed.txt\n"
@@ -245,7 +250,7 @@ TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
             "repeated)\n"
             "  ~ processor / quantity: 1 -> 2\n"
             "unchanged 1, changed 4, added 1, removed 1, not whole 1\n");
-  EXPECT_TRUE(any);
+  EXPECT_EQ(outcome, reader::FleetChanges::kChanged);
 }
 
 TEST(ReaderFleetChanges, JsonLinesAndNothingChanged) {
@@ -253,13 +258,37 @@ TEST(ReaderFleetChanges, JsonLinesAndNothingChanged) {
   Fleets fleets;
   fleets.Add(reader::FleetChanges::kOld, "old/pc.txt", xp);
   fleets.Add(reader::FleetChanges::kNew, "new/pc.txt", Lf(xp));
-  bool any = true;
-  EXPECT_EQ(fleets.Write(true, &any),
+  reader::FleetChanges::Outcome outcome{};
+  EXPECT_EQ(fleets.Write(true, &outcome),
             "{\"machine\":\"WORKSTATION01\",\"state\":\"unchanged\",\"matched_by\":\"machine "
             "name\",\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{\"file\":\"new/"
             "pc.txt\",\"whole\":true},\"changes\":[]}\n"
-            "{\"unchanged\":1,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0}\n");
-  EXPECT_FALSE(any);
+            "{\"unchanged\":1,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
+            "\"not_compared\":0}\n");
+  EXPECT_EQ(outcome, reader::FleetChanges::kNothingChanged);
+}
+
+// A report that changed between the two readings (removed, or no longer
+// readable) is not compared: never counted as unchanged.
+TEST(ReaderFleetChanges, APairThatCannotBeReadAgainIsNotCompared) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string quantity2 = Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
+  for (const bool json : {false, true}) {
+    Fleets fleets;
+    fleets.Add(reader::FleetChanges::kOld, "old/pc.txt", xp);
+    fleets.Add(reader::FleetChanges::kNew, "new/pc.txt", quantity2);
+    reader::FleetChanges::Outcome outcome{};
+    EXPECT_EQ(fleets.Write(json, &outcome, "new/pc.txt"),
+              json ? "{\"machine\":\"WORKSTATION01\",\"state\":\"not compared\",\"matched_by\":"
+                     "\"machine name\",\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{"
+                     "\"file\":\"new/pc.txt\",\"whole\":true},\"changes\":[]}\n"
+                     "{\"unchanged\":0,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
+                     "\"not_compared\":1}\n"
+                   : "! machine WORKSTATION01: old/pc.txt -> new/pc.txt (not compared: a report "
+                     "could not be read again)\n"
+                     "unchanged 0, changed 0, added 0, removed 0, not whole 0, not compared 1\n");
+    EXPECT_EQ(outcome, reader::FleetChanges::kNotCompared);
+  }
 }
 
 }  // namespace
