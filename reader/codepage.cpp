@@ -154,6 +154,30 @@ std::size_t SkipAscii(std::string_view text, std::size_t at) {
   return at;
 }
 
+// Walks text as UTF-8: ASCII runs go to out as they are, each valid sequence
+// to onSequence(code, sequence), each byte that starts none to onInvalid(byte).
+template <typename OnSequence, typename OnInvalid>
+void WalkUtf8(std::string_view text, std::string& out, OnSequence onSequence, OnInvalid onInvalid) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t ascii = SkipAscii(text, at);
+    out.append(text.substr(at, ascii - at));
+    at = ascii;
+    if (at == text.size()) {
+      break;
+    }
+    char32_t code = 0;
+    const std::size_t length = Utf8Sequence(text, at, &code);
+    if (length == 0) {
+      onInvalid(text[at]);
+      ++at;
+    } else {
+      onSequence(code, text.substr(at, length));
+      at += length;
+    }
+  }
+}
+
 // Whether text is valid UTF-8 with at least one multi-byte sequence.
 bool IsMultiByteUtf8(std::string_view text) {
   bool multiByte = false;
@@ -218,24 +242,10 @@ void AppendInPage(char32_t code, const CodePage& page, std::string& out) {
 std::string FromUtf8(std::string_view text, const CodePage& page) {
   std::string out;
   out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t ascii = SkipAscii(text, at);
-    out.append(text.substr(at, ascii - at));
-    at = ascii;
-    if (at == text.size()) {
-      break;
-    }
-    char32_t code = 0;
-    const std::size_t length = Utf8Sequence(text, at, &code);
-    if (length == 0) {
-      out.push_back(text[at]);  // kept as it is: Restore cannot give it back
-      ++at;
-    } else {
-      AppendInPage(code, page, out);
-      at += length;
-    }
-  }
+  WalkUtf8(
+      text, out, [&](char32_t code, std::string_view) { AppendInPage(code, page, out); },
+      // kept as it is: Restore cannot give it back
+      [&out](char byte) { out.push_back(byte); });
   return out;
 }
 
@@ -370,24 +380,9 @@ std::vector<std::string> CodePage::Names() {
 
 void CodePage::Decode(std::string_view text, std::string& out) const {
   if (utf8_) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-      const std::size_t ascii = SkipAscii(text, at);
-      out.append(text.substr(at, ascii - at));
-      at = ascii;
-      if (at == text.size()) {
-        break;
-      }
-      char32_t code = 0;
-      const std::size_t length = Utf8Sequence(text, at, &code);
-      if (length == 0) {
-        AppendUtf8(kReplacement, out);
-        ++at;
-      } else {
-        out.append(text.substr(at, length));
-        at += length;
-      }
-    }
+    WalkUtf8(
+        text, out, [&out](char32_t, std::string_view sequence) { out.append(sequence); },
+        [&out](char) { AppendUtf8(kReplacement, out); });
     return;
   }
   for (const char c : text) {

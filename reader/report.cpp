@@ -565,19 +565,23 @@ Document Parse(std::string bytes) {
       doc.unrecognised++;
     }
   };
-  // What follows the report, from p on, is one item.
-  auto rest = [&](const char* p, std::uint32_t firstLine) {
-    if (p == fileEnd) {
-      return;
-    }
+  // The bytes from p to the end of the file, as one item of the last section.
+  auto tail = [&](std::uint16_t tmpl, const char* p, std::uint32_t firstLine) -> const Item& {
     Item item;
-    item.tmpl = kRest;
+    item.tmpl = tmpl;
     item.line = firstLine;
     item.begin = static_cast<std::uint32_t>(p - base);
     item.size = static_cast<std::uint32_t>(fileEnd - p);
     doc.items.push_back(item);
     doc.sections.back().itemCount++;
-    doc.rest = item.size;
+    return doc.items.back();
+  };
+  // What follows the report, from p on, is one item.
+  auto rest = [&](const char* p, std::uint32_t firstLine) {
+    if (p == fileEnd) {
+      return;
+    }
+    doc.rest = tail(kRest, p, firstLine).size;
     CountRest(p, fileEnd, doc.lines, doc.openings);
   };
 
@@ -589,13 +593,7 @@ Document Parse(std::string bytes) {
     if (newline == nullptr) {
       // A line without its line end: the file was cut short in it. Its bytes
       // stay, and give no value.
-      Item item;
-      item.tmpl = kUnrecognised;
-      item.line = lineNumber;
-      item.begin = static_cast<std::uint32_t>(line - base);
-      item.size = static_cast<std::uint32_t>(fileEnd - line);
-      doc.items.push_back(item);
-      doc.sections.back().itemCount++;
+      tail(kUnrecognised, line, lineNumber);
       doc.cutRest = true;
       doc.lines = doc.reportLines = lineNumber;
       line = fileEnd;
