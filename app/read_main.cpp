@@ -51,10 +51,15 @@ constexpr const char* kExitStatuses =
     "                   they agree          is not whole                  unreadable, an unknown\n"
     "                                                                     option, output not\n"
     "                                                                     written\n"
-    "  changes          nothing changed     a machine changed, added or   no report in a fleet, a\n"
-    "                   and every report    removed, or a report not      folder unreadable, an\n"
-    "                   whole               whole                         unknown option, output\n"
-    "                                                                     not written\n";
+    "  changes          nothing changed     a machine changed, added or   a fleet missing, "
+    "without\n"
+    "                   and every report    removed, or a report not      a report or changed "
+    "while\n"
+    "                   whole               whole                         read, an unknown "
+    "option,\n"
+    "                                                                     output not written\n"
+    "  html             every report whole  the page written, some file   no page written\n"
+    "                                       not whole or skipped\n";
 
 // Standard output could not take the output. quiet: its reader has gone (a
 // closed pipe), which ends the command without a word.
@@ -117,6 +122,8 @@ void WriteOutput(std::string_view text) {
   }
 }
 
+// WriteFile reports each failure as it happens: no write is left to fail at
+// the close.
 void CloseOutput() {}
 
 void WriteMessage(std::string_view text) {

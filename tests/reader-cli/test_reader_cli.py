@@ -286,7 +286,10 @@ class CommandLine(ReaderCase):
         self.assertEqual(run('json').returncode, 2)
         result = run('--help')
         self.assertEqual(result.returncode, 0)
-        self.assertIn(b'csv', result.stdout)
+        table = result.stdout.decode().replace('\r\n', '\n').split('Exit status:\n')[1]
+        rows = {word.rstrip(',') for line in table.splitlines()
+                for word in line[:17].split()}
+        self.assertEqual(rows, {'command', 'json', 'csv', 'check', 'diff', 'changes', 'html'})
 
 
 if __name__ == '__main__':
