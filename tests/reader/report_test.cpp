@@ -154,6 +154,23 @@ TEST(ReaderFacts, TheWorkstationsValuesAreTypedScalars) {
   EXPECT_EQ(report["mouse"]["mouse_present"], true);
 }
 
+TEST(ReaderFacts, AValueThatDoesNotFitItsTypeIsNeverAnotherType) {
+  std::string bytes = reader_test::Golden("xp-workstation.txt");
+  const auto replace = [&bytes](const std::string& from, const std::string& to) {
+    bytes.replace(bytes.find(from), from.size(), to);
+  };
+  replace("Speed : 2793Mhz", "Speed : 2.8GHz");
+  replace("Bytes Total 37.26", "Bytes Total " + std::string(390, '9') + ".26");
+  const Json report = Parsed(bytes);
+  EXPECT_FALSE(report["processor"].contains("speed_mhz") &&
+               !report["processor"]["speed_mhz"].is_null());
+  const Json c = Section(report, "drive", "C");
+  EXPECT_FALSE(c.contains("bytes_total_gb") && !c["bytes_total_gb"].is_null());
+  const std::string unrecognised = report["unrecognised"].dump();
+  EXPECT_NE(unrecognised.find("2.8GHz"), std::string::npos) << unrecognised;
+  EXPECT_NE(unrecognised.find(std::string(390, '9')), std::string::npos);
+}
+
 TEST(ReaderFacts, FailuresOpenVerdictsAndLeftOutLinesAreNullWithTheirReason) {
   const Json report = Parsed(reader_test::Golden("hostile-machine.txt"));
   EXPECT_EQ(report["unrecognised"], Json::array());
