@@ -1,9 +1,9 @@
 // The fleet reader under the fuzzer, three ways, chosen by the first byte:
 //
 //  - Arbitrary bytes: parsing never fails, rendering gives the bytes back,
-//    the JSON holds valid UTF-8 only (its strict dump would throw), the
-//    JSON Lines writer gives the library's dump byte for byte, and the CSV
-//    tables are made.
+//    the JSON holds valid UTF-8 only (its strict dump would throw), each
+//    JSON line is one object that the library parses and dumps to the same
+//    values again, and the CSV tables are made.
 //  - A report of a machine: a simulated machine is made from the bytes (its
 //    own small generator below: names, counts, sizes, flags, drives of every
 //    type, addresses, failures and verdicts left open) and its report is

@@ -91,9 +91,8 @@ TEST(ReaderGolden, EveryReportCutShortRoundTripsAndIsIncomplete) {
   }
 }
 
-// Each line is one JSON object, which the library reads and dumps again to
-// the same bytes: whatever the report holds, the writer's escapes, numbers
-// and keys are JSON's own.
+// Each line is one JSON object, which the library accepts: whatever the
+// report holds, the writer's escapes, numbers and keys are JSON's own.
 void ExpectJsonLine(const std::string& bytes) {
   const reader::Document doc = reader::Parse(bytes);
   std::string line;
