@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -460,6 +461,9 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
   const reader::ReadOptions options = common.Options();
   reader::FleetChanges fleet;
   int status = kWhole;
+  // Standard input cannot be read again: the facts of its report are kept.
+  const fs::path::string_type stdinPath = fs::path("-").native();
+  std::optional<reader::ReportFacts> stdinFacts;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
     Common one = common;
     one.paths = side == reader::FleetChanges::kOld ? oldPaths : newPaths;
@@ -471,10 +475,13 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
                           report.notWhole = reader::CheckLine(file.name, file.verdict);
                         }
                         if (file.doc != nullptr) {
-                          const reader::ReportFacts found =
+                          reader::ReportFacts found =
                               reader::FactsOf(*file.doc, options.page, file.verdict, facts);
                           report.machine = found.machine;
                           report.fingerprint = reader::Fingerprint(found);
+                          if (report.path == stdinPath) {
+                            stdinFacts = std::move(found);
+                          }
                         }
                         fleet.Add(side, std::move(report));
                       }));
@@ -485,6 +492,10 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
   }
   reader::FileRead read;
   const auto again = [&](const reader::FleetReport& report, reader::ReportFacts* found) {
+    if (report.path == stdinPath && stdinFacts) {
+      *found = *stdinFacts;
+      return true;
+    }
     if (!reader::ReadReportFile(fs::path(report.path), options, &read)) {
       Message(reader::CheckLine(report.file, read.verdict));
       return false;
@@ -678,6 +689,12 @@ struct ChangesCommand {
       if (oldPaths.empty() || newPaths.empty()) {
         throw CLI::ValidationError(
             "changes", "name the earlier reports (OLD or --old) and the later ones (NEW or --new)");
+      }
+      const auto named = [](const std::vector<std::string>& paths, const char* path) {
+        return std::find(paths.begin(), paths.end(), path) != paths.end();
+      };
+      if (named(oldPaths, "-") && named(newPaths, "-")) {
+        throw CLI::ValidationError("changes", "standard input (-) can be only one of the sides");
       }
     });
     parsed = command;

@@ -140,11 +140,26 @@ class Changes(ReaderCase):
                         old=files[('old', 'north', 'a.txt')],
                         new=files[('new', 'north', 'a.txt')]))
 
+    def test_a_report_from_standard_input_on_either_side(self):
+        # It cannot be read again, so its facts are what it is compared by.
+        _, new = self.fleets({}, {'a.txt': named(TWO, b'PC-A')})
+        shown = path_arg(os.path.join(self.scratch, 'new', 'a.txt'))
+        for args, expected in (
+                (('-', new), '~ machine PC-A: - -> {0}\n  + local_machine / addresses: '
+                             '"10.0.0.7"\n'),
+                ((new, '-'), '~ machine PC-A: {0} -> -\n  - local_machine / addresses: '
+                             '"10.0.0.7"\n')):
+            with self.subTest(args):
+                result = run('changes', *args, stdin=named(XP, b'PC-A'))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(text(result.stdout), expected.format(shown) + (
+                    'unchanged 0, changed 1, added 0, removed 0, not whole 0\n'))
+
     def test_an_error_is_status_2(self):
         old, _ = self.fleets({'pc.txt': XP}, {})
         missing = path_arg(os.path.join(self.scratch, 'missing'))
         for args in ((old, missing), (old,), ('--frobnicate', old, old), ('--old', old),
-                     ('--new', old)):
+                     ('--new', old), ('-', '-')):
             with self.subTest(args):
                 result = run('changes', *args)
                 self.assertEqual((result.returncode, result.stdout), (2, b''))
