@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "reader/facts.h"
@@ -217,8 +218,8 @@ void CsvRows(Table table, const Document& doc, std::string_view file, const Code
 
 void CsvField(std::string_view utf8, std::string& out, const CsvStyle& style) {
   // A spreadsheet reads a cell beginning so as a formula: the mark keeps it text.
-  const bool mark =
-      style.excel && !utf8.empty() && std::strchr("=+-@\t\r", utf8.front()) != nullptr;
+  const bool mark = style.excel && !utf8.empty() &&
+                    std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos;
   const char specials[] = {style.separator, '"', '\r', '\n', '\0'};
   if (utf8.find_first_of(specials) == std::string_view::npos) {
     if (mark) {

@@ -69,6 +69,27 @@ TEST(ReaderCsv, FieldsAreQuotedAsRfc4180Asks) {
   }
 }
 
+TEST(ReaderCsv, ForASpreadsheetACellThatWouldBeAFormulaIsMarkedAsText) {
+  const reader::CsvStyle excel{';', true};
+  const std::pair<std::string, std::string> cases[] = {
+      {"=1+2", "'=1+2"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},
+      {"\rx", "\"'\rx\""},
+      {"a;=b", "\"a;=b\""},
+      {"x=1", "x=1"},
+      {std::string(1, '\0') + "x", std::string(1, '\0') + "x"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    reader::CsvField(c.first, out, excel);
+    EXPECT_EQ(out, c.second);
+  }
+}
+
 std::string Table(reader::Table table, const std::string& bytes, const std::string& file) {
   std::string out;
   reader::CsvHeader(table, out);
