@@ -25,8 +25,8 @@ struct FactOptions {
 // One fact, or one element of a list that compares as a set (addresses,
 // volume flags, notes on the file).
 struct ComparedFact {
-  std::string where;        // "Processor / Quantity", "Drive C: / Volume Flags"
-  std::string value;        // as text: 1, "Cd-Rom Drive", 523760 KB, 511 MB
+  std::string where;        // "processor / quantity", "drive C: / flags"
+  std::string value;        // as JSON text: 1, "Cd-Rom Drive", 523760
   bool element = false;     // one element of a set
   std::uint32_t order = 0;  // its place in the report
 };

@@ -1,7 +1,8 @@
 // The facts of a parsed report, typed and keyed: the one conversion from
-// the report's text to values that every output (JSON, CSV, the page, the
-// diff) takes its values from. Keys come from the template table; a fact is
-// looked up by its section's key and its own, never by label or position.
+// the report's text to values that JSON, CSV and the diff take their values
+// from (the page's figures go through the same Decimal). Keys come from the
+// template table; a fact is looked up by its section's key and its own, never
+// by label or position.
 #ifndef TESSARY_READER_FACTS_H
 #define TESSARY_READER_FACTS_H
 
