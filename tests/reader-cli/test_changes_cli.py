@@ -7,6 +7,7 @@ import os
 from reader import ReaderCase, golden, path_arg, replaced, run
 
 XP = golden('xp-workstation.txt')
+H = golden('hostile-machine.txt')
 LAN = b'\t\t (# 0) 192.168.1.20\r\n'
 TWO = replaced(XP, LAN, b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
 SWAPPED = replaced(XP, LAN, b'\t\t (# 0) 10.0.0.7\r\n\t\t (# 1) 192.168.1.20\r\n')
@@ -35,6 +36,9 @@ class Diff(ReaderCase):
              '~ file / line_ends: "CRLF" -> "LF"\n+ file / notes: "line ends: LF"\n'),
             ('a cut report', XP, CUT, [], 1,
              '! ' + cut_name + ': partial: cut short after line 75 (compared up to its cut)\n'),
+            ('two reports in one file: the second is no part of the first', XP, XP + H, [], 1,
+             '! ' + cut_name + ': partial: holds 2 reports; trailing data: %d bytes '
+             '(compared up to its cut)\n' % len(H)),
         ]
         for what, old, new, options, status, expected in cases:
             with self.subTest(what):
