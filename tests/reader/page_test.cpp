@@ -296,6 +296,23 @@ TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   }
 }
 
+TEST(PageIsland, TheNewestAndOldestFilesByTheirTimesInUtc) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  reader::FleetPage page;
+  for (const auto& [file, time] :
+       {std::pair("fleet/a.txt", 1797119475LL), std::pair("fleet/leap.txt", 951868799LL),
+        std::pair("fleet/unknown.txt", -1LL), std::pair("fleet/2100.txt", 4107542400LL)}) {
+    reader::MachineView m = View(xp, file);
+    m.time = time;
+    page.Add(m);
+  }
+  const reader::Json summary = reader::Json::parse(page.Island())["summary"];
+  EXPECT_EQ(summary["newest"].dump(),
+            R"j({"time":"2100-03-01T00:00:00Z","file":"fleet/2100.txt"})j");
+  EXPECT_EQ(summary["oldest"].dump(),
+            R"j({"time":"2000-02-29T23:59:59Z","file":"fleet/leap.txt"})j");
+}
+
 TEST(PageIsland, TheFleetsSummaryChartsAndProblems) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   reader::FleetPage page;
