@@ -133,8 +133,11 @@ void NoteFact(MachineView& m, const Document& doc, const Item& item, const Templ
   } else if (Is(t, S::Directory, "windows")) {
     const std::string_view dir = doc.Text(item.holes[0]);
     if (dir.size() >= 2 && dir[1] == ':') {
+      // A drive is a letter; any other byte there names none.
       const char c = dir[0];
-      m.systemLetter = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      m.systemLetter = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 32)
+                       : c >= 'A' && c <= 'Z' ? c
+                                              : '?';
     }
   }
 }

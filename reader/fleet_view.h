@@ -67,7 +67,8 @@ struct MachineView {
   long long memoryKb = -1;
   bool hasUpTime = false;
   long long upTimeSeconds = 0;
-  char systemLetter = 'C';  // the Windows directory's drive, C: where that line is left out
+  char systemLetter = 'C';  // the Windows directory's drive, C: where that line is left out,
+                            // ? where it names no drive letter
   std::vector<DriveView> drives;
   bool winsockError = false;
   std::vector<std::string> hostErrors;  // the failed host look-ups' headings

@@ -180,6 +180,17 @@ TEST(PageFacts, TheSystemDriveIsTheWindowsDirectorysAndATotalOfZeroIsAnError) {
   std::string onD = Replaced(xp, "\t Windows: C:\\WINDOWS \r\n", "\t Windows: d:\\WINNT \r\n");
   EXPECT_EQ(View(onD).systemLetter, 'D');
   EXPECT_EQ(View(onD).SystemDrive()->type, "Cd-Rom Drive");
+  // A byte that is no letter names no drive, and stays out of the page's data.
+  for (const char* windows : {"\t Windows: \xFF:\\WINDOWS \r\n", "\t Windows: 1:\\WINDOWS \r\n"}) {
+    const reader::MachineView none = View(Replaced(xp, "\t Windows: C:\\WINDOWS \r\n", windows));
+    EXPECT_EQ(none.systemLetter, '?');
+    EXPECT_EQ(none.SystemDrive(), nullptr);
+    reader::FleetPage page;
+    page.Add(none);
+    const std::string island = page.Island();
+    ASSERT_TRUE(reader::Json::accept(island));
+    EXPECT_NE(island.find(R"("sl":"?:","sx":"no drive ?:")"), std::string::npos) << island;
+  }
   const std::string empty =
       Replaced(xp, "\t Bytes Total 37.26 GB / 38154 MB\r\n", "\t Bytes Total 0.00 GB / 0 MB\r\n");
   long long tenths = 0;
