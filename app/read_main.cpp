@@ -52,13 +52,11 @@ constexpr const char* kExitStatuses =
     "                   they agree          is not whole                  unreadable, an unknown\n"
     "                                                                     option, output not\n"
     "                                                                     written\n"
-    "  changes          nothing changed     a machine changed, added or   a fleet missing, "
-    "without\n"
-    "                   and every report    removed, or a report not      a report or changed "
-    "while\n"
-    "                   whole               whole                         read, an unknown "
-    "option,\n"
-    "                                                                     output not written\n"
+    "  changes          nothing changed     a machine changed, added or   a fleet missing,\n"
+    "                   and every report    removed, or a report not      without a report or\n"
+    "                   whole               whole                         changed while read, an\n"
+    "                                                                     unknown option, output\n"
+    "                                                                     not written\n"
     "  html             every report whole  the page written, some file   no page written\n"
     "                                       not whole or skipped\n";
 
@@ -492,9 +490,11 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
   }
   reader::FileRead read;
   const auto again = [&](const reader::FleetReport& report, reader::ReportFacts* found) {
-    if (report.path == stdinPath && stdinFacts) {
-      *found = *stdinFacts;
-      return true;
+    if (report.path == stdinPath) {  // never a file named "-"
+      if (stdinFacts) {
+        *found = *stdinFacts;
+      }
+      return stdinFacts.has_value();
     }
     if (!reader::ReadReportFile(fs::path(report.path), options, &read)) {
       Message(reader::CheckLine(report.file, read.verdict));
