@@ -6,17 +6,20 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
-#include "reader/changes.h"
 #include "reader/codepage.h"
 #include "reader/csv.h"
+#include "reader/fleet/changes.h"
 #include "reader/input.h"
 #include "reader/json.h"
+#include "reader/load.h"
+#include "reader/outputs/differences.h"
+#include "reader/outputs/json_writer.h"
 #include "reader/page.h"
 #include "reader/report.h"
 #include "reader/status.h"
@@ -195,15 +198,6 @@ class Output {
   std::string text_;
 };
 
-// The reading's verdict with the parsed report's own.
-reader::Verdict Merged(reader::Verdict verdict, const reader::Verdict& parsed) {
-  verdict.status = std::max(verdict.status, parsed.status);
-  verdict.reasons.insert(verdict.reasons.end(), parsed.reasons.begin(), parsed.reasons.end());
-  verdict.notes.insert(verdict.notes.end(), parsed.notes.begin(), parsed.notes.end());
-  verdict.partial = parsed.partial;  // the sections are the parsed report's
-  return verdict;
-}
-
 struct Common {
   std::string codePage;  // empty: cp1252, and re-encoded copies recognised
   std::size_t maxBytes = reader::kDefaultMaxBytes;
@@ -221,66 +215,47 @@ struct Common {
   }
 };
 
-// One file as the commands see it: its name as shown, its verdict, and the
-// parsed report when it was read as one.
+// One file as the commands see it: the loaded report, and where it was
+// found (its argument's position and its path relative to it).
 struct File {
-  const fs::path& path;
-  const std::string& name;
-  const reader::Verdict& verdict;
-  const reader::Document* doc;  // nullptr: not read as a report
-  const reader::FileRead& read;
+  const reader::LoadedReport& report;
+  std::size_t position;
+  const fs::path& relative;
 };
 
-// Reads every file of the arguments and hands each to use, read or not.
+// Loads every file of the arguments and hands each to use, a report or not.
 // Returns the exit status: kNotWhole when a file was not whole or a folder
 // held no *.txt file, kError when an argument itself could not be read, a
 // folder could not be listed, or no file was selected at all. noteFiles: a
 // file that is not whole, or has notes, is also named on standard error.
 template <typename Use>
-int EachFile(const Common& common, bool noteFiles, Use use) {
-  const reader::ReadOptions options = common.Options();
+int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments, bool recursive,
+             bool noteFiles, Use use) {
   int status = kWhole;
   std::size_t files = 0;
-  reader::FileRead read;
-  bool stdinRead = false;
-  for (const std::string& argument : common.paths) {
+  for (std::size_t position = 0; position < arguments.size(); ++position) {
+    const std::string& argument = arguments[position];
     const fs::path path = reader::PathFromUtf8(argument);
     std::string problem;
-    auto one = [&](const fs::path& file, bool named) {
+    auto one = [&](const fs::path& file, const fs::path& relative, bool named) {
       ++files;
-      const std::string name = reader::DisplayName(file);
       // "-" is standard input, read once, whatever kind of file it is.
       const bool fromStdin = named && argument == "-";
-      const bool ok = fromStdin ? !stdinRead && reader::ReadReportStdin(options, &read)
-                                : reader::ReadReportFile(file, options, &read);
-      if (fromStdin && stdinRead) {
-        read.verdict = reader::Verdict();
-        read.verdict.Fail(reader::Status::Unreadable, "standard input named twice");
-      }
-      stdinRead = stdinRead || fromStdin;
-      if (!ok) {
-        const bool argumentUnreadable = named && read.verdict.status == reader::Status::Unreadable;
-        status = std::max(status, argumentUnreadable ? kError : kNotWhole);
-        if (noteFiles || argumentUnreadable) {
-          Message(reader::CheckLine(name, read.verdict));
-        }
-        use(File{file, name, read.verdict, nullptr, read});
-        return;
-      }
-      reader::Document doc = reader::Parse(std::move(read.bytes));
-      const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
+      const reader::LoadedReport& report =
+          loader.Load(file, reader::DisplayName(file), fromStdin);
+      const reader::Verdict& verdict = report.verdict;
+      const bool argumentUnreadable = named && verdict.status == reader::Status::Unreadable;
       if (!verdict.IsWhole()) {
-        status = std::max(status, kNotWhole);
+        status = std::max(status, argumentUnreadable ? kError : kNotWhole);
       }
-      if (noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) {
-        Message(reader::CheckLine(name, verdict));
+      if ((noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) || argumentUnreadable) {
+        Message(reader::CheckLine(report.name, verdict));
       }
-      use(File{file, name, verdict, &doc, read});
-      read.bytes = std::move(doc.bytes);  // its buffer serves the next file
+      use(File{report, position, relative});
     };
     const reader::Listing listing =
-        argument == "-" ? (one(path, true), reader::Listing::Files)
-                        : reader::ForEachFile(path, one, &problem, common.recursive);
+        argument == "-" ? (one(path, path, true), reader::Listing::Files)
+                        : reader::ForEachFile(path, one, &problem, recursive);
     if (listing == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;
@@ -346,46 +321,78 @@ int EndOfHelp(int code) {
   return code == 0 ? 0 : kError;
 }
 
+// Reads a report of a fleet again, for the changes: its facts as they are
+// now (standard input, read once, by the facts kept from its one reading).
+class Reread {
+ public:
+  Reread(reader::Loader& loader, reader::FactOptions facts) : loader_(loader), facts_(facts) {}
+  // The facts of a report read from standard input, kept.
+  void KeepStdin(const reader::ReportFacts& facts) { stdin_ = facts; }
+  reader::ReportFacts operator()(const reader::FleetReport& report) {
+    if (report.fromStdin) {
+      return stdin_;
+    }
+    const fs::path path(report.path);
+    return reader::FactsOf(loader_.Load(path, report.file), facts_);
+  }
+
+ private:
+  reader::Loader& loader_;
+  reader::FactOptions facts_;
+  reader::ReportFacts stdin_;
+};
+
+// What the changes remember of one file, as the fleet's changes and the
+// page's pair it; the facts of a report from standard input are kept.
+reader::FleetReport Remembered(const File& file, const reader::FactOptions& options,
+                               Reread& reread) {
+  const reader::ReportFacts facts = reader::FactsOf(file.report, options);
+  if (file.report.fromStdin) {
+    reread.KeepStdin(facts);
+  }
+  return reader::FleetReportOf(file.report, facts, file.position,
+                               reader::DisplayName(file.relative));
+}
+
 // The html command: the fleet's page to standard output, or to its own file
 // (which a failed write leaves absent, unless it was there before).
 int Html(const Common& common, const std::vector<std::string>& previous, const std::string& file,
          Output& out) {
-  const reader::CodePage page = common.Options().page;
-  const auto view = [&](const File& read) {
-    reader::MachineView machine;
-    if (read.doc == nullptr) {
-      machine.file = read.name;
-      machine.verdict = read.verdict;
-    } else {
-      machine = reader::ViewOf(*read.doc, read.name, page, read.verdict);
-      if (!previous.empty()) {
-        machine.facts = reader::FactsOf(*read.doc, page, read.verdict, reader::FactOptions());
-      }
-    }
-    machine.time = reader::FileTime(read.path);
-    return machine;
-  };
+  reader::Loader loader(common.Options());
+  Reread reread(loader, reader::FactOptions());
   reader::FleetPage fleet;
   int status = kWhole;
-  if (!previous.empty()) {
-    Common earlier = common;
-    earlier.paths = previous;
+  const bool compare = !previous.empty();
+  if (compare) {
+    fleet.ExpectPrevious();
     // An earlier report that is not whole is compared as far as it goes,
     // and the page's changes may be short of it: not whole.
-    status = EachFile(earlier, false, [&](const File& read) { fleet.AddPrevious(view(read)); });
+    status = EachFile(loader, previous, common.recursive, false, [&](const File& read) {
+      fleet.AddPrevious(Remembered(read, reader::FactOptions(), reread));
+    });
   }
   std::size_t reports = 0;
-  status = std::max(status, EachFile(common, true, [&](const File& read) {
-                      reports += read.doc != nullptr ? 1 : 0;
-                      fleet.Add(view(read));
-                    }));
+  status = std::max(status, EachFile(loader, common.paths, common.recursive, true,
+                                     [&](const File& read) {
+                                       reports += read.report.isReport ? 1 : 0;
+                                       reader::MachineView machine = reader::ViewOf(read.report);
+                                       machine.time = reader::FileTime(read.report.path);
+                                       fleet.Add(machine,
+                                                 compare ? Remembered(read, reader::FactOptions(),
+                                                                      reread)
+                                                         : reader::FleetReport());
+                                     }));
   if (status == kError && reports == 0) {
     Message("html: no page written");
     return kError;
   }
-  // The page holds what could be read; what could not is on it as skipped.
+  const std::string text = fleet.Finish(std::ref(reread));
+  // The page holds what could be read; what could not is on it as skipped,
+  // and a machine changed while it was read is among its problems.
   status = std::min(status, kNotWhole);
-  const std::string text = fleet.Finish();
+  if (fleet.ChangedWhileRead()) {
+    status = kNotWhole;
+  }
   if (file.empty()) {
     out.text() += text;
     return status;
@@ -401,48 +408,58 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
 // The diff command: the facts of two reports compared, as text or JSON Lines.
 int Diff(const Common& common, const std::string& oldPath, const std::string& newPath,
          const reader::FactOptions& facts, bool json, Output& out) {
-  const reader::ReadOptions options = common.Options();
+  reader::Loader loader(common.Options());
   reader::ReportFacts reports[2];
-  reader::Verdict verdicts[2];
   std::string names[2];
+  std::string checkLines[2];
+  bool partial[2] = {false, false};
   const std::string* paths[2] = {&oldPath, &newPath};
   int status = kWhole;
   for (int i = 0; i < 2; ++i) {
     const fs::path path = reader::PathFromUtf8(*paths[i]);
-    names[i] = reader::DisplayName(path);
-    reader::FileRead read;
-    if (!reader::ReadReportFile(path, options, &read)) {
-      Message(reader::CheckLine(names[i], read.verdict));
+    const reader::LoadedReport& report =
+        loader.Load(path, reader::DisplayName(path), *paths[i] == "-");
+    names[i] = report.name;
+    if (!report.isReport) {
+      Message(reader::CheckLine(report.name, report.verdict));
       status = kError;
       continue;
     }
-    const reader::Document doc = reader::Parse(std::move(read.bytes));
-    verdicts[i] = Merged(read.verdict, reader::Assess(doc));
-    reports[i] = reader::FactsOf(doc, options.page, verdicts[i], facts);
+    reports[i] = reader::FactsOf(report, facts);
+    if (!report.verdict.IsWhole()) {
+      partial[i] = true;
+      checkLines[i] = reader::CheckLine(report.name, report.verdict);
+      if (json) {
+        checkLines[i].clear();
+        reader::JsonWriter w(checkLines[i]);
+        w.BeginObject();
+        w.Key("file").String(report.name);
+        w.Key("status").String(reader::StatusName(report.verdict.status));
+        w.Key("reasons").BeginArray();
+        for (const reader::Reason& reason : report.verdict.reasons) {
+          w.String(reader::Words(reason));
+        }
+        w.EndArray();
+        w.Key("compared_up_to_cut").Bool(true);
+        w.EndObject();
+      }
+    }
   }
   if (status == kError) {
     return kError;
   }
   // A report that is not whole is said on a line of its own, before the facts.
   for (int i = 0; i < 2; ++i) {
-    if (verdicts[i].IsWhole()) {
-      continue;
-    }
-    status = kNotWhole;
-    if (json) {
-      reader::Json line{{"file", names[i]},
-                        {"status", reader::StatusName(verdicts[i].status)},
-                        {"reasons", verdicts[i].reasons},
-                        {"compared_up_to_cut", true}};
-      out.text() += line.dump(-1, ' ', false, reader::Json::error_handler_t::replace) + "\n";
-    } else {
-      out.text() += "! " + reader::CheckLine(names[i], verdicts[i]) + " (compared up to its cut)\n";
+    if (partial[i]) {
+      status = kNotWhole;
+      out.text() += json ? checkLines[i] + "\n" : "! " + checkLines[i] + " (compared up to its cut)\n";
     }
   }
   const std::vector<reader::Difference> differences = reader::Compare(reports[0], reports[1]);
   if (json) {
     for (const reader::Difference& difference : differences) {
-      reader::AppendDifferenceJson(difference, out.text());
+      reader::JsonWriter w(out.text());
+      reader::WriteDifference(w, difference);
       out.text() += '\n';
     }
   } else {
@@ -456,65 +473,30 @@ int Diff(const Common& common, const std::string& oldPath, const std::string& ne
 int Changes(const Common& common, const std::vector<std::string>& oldPaths,
             const std::vector<std::string>& newPaths, const reader::FactOptions& facts, bool json,
             Output& out) {
-  const reader::ReadOptions options = common.Options();
+  reader::Loader loader(common.Options());
+  Reread reread(loader, facts);
   reader::FleetChanges fleet;
   int status = kWhole;
-  // Standard input cannot be read again: the facts of its report are kept.
-  const fs::path::string_type stdinPath = fs::path("-").native();
-  std::optional<reader::ReportFacts> stdinFacts;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
-    Common one = common;
-    one.paths = side == reader::FleetChanges::kOld ? oldPaths : newPaths;
-    status = std::max(status, EachFile(one, false, [&](const File& file) {
-                        reader::FleetReport report;
-                        report.path = file.path.native();
-                        report.file = file.name;
-                        if (!file.verdict.IsWhole()) {
-                          report.notWhole = reader::CheckLine(file.name, file.verdict);
-                        }
-                        if (file.doc != nullptr) {
-                          reader::ReportFacts found =
-                              reader::FactsOf(*file.doc, options.page, file.verdict, facts);
-                          report.machine = found.machine;
-                          report.fingerprint = reader::Fingerprint(found);
-                          if (report.path == stdinPath) {
-                            stdinFacts = std::move(found);
-                          }
-                        }
-                        fleet.Add(side, std::move(report));
-                      }));
+    status = std::max(status, EachFile(loader, side == reader::FleetChanges::kOld ? oldPaths : newPaths,
+                                       common.recursive, false, [&](const File& file) {
+                                         fleet.Add(side, Remembered(file, facts, reread));
+                                       }));
   }
   if (status == kError) {
     Message("changes: not compared");
     return kError;
   }
-  reader::FileRead read;
-  const auto again = [&](const reader::FleetReport& report, reader::ReportFacts* found) {
-    if (report.path == stdinPath) {  // never a file named "-"
-      if (stdinFacts) {
-        *found = *stdinFacts;
-      }
-      return stdinFacts.has_value();
-    }
-    if (!reader::ReadReportFile(fs::path(report.path), options, &read)) {
-      Message(reader::CheckLine(report.file, read.verdict));
-      return false;
-    }
-    reader::Document doc = reader::Parse(std::move(read.bytes));
-    const reader::Verdict verdict = Merged(read.verdict, reader::Assess(doc));
-    *found = reader::FactsOf(doc, options.page, verdict, facts);
-    read.bytes = std::move(doc.bytes);
-    return true;
-  };
-  switch (fleet.Write(json, again, out.text(), [&out] { out.MaybeFlush(); })) {
-    case reader::FleetChanges::kNothingChanged:
+  switch (reader::WriteChanges(fleet, json, std::ref(reread), out.text(),
+                               [&out] { out.MaybeFlush(); })) {
+    case reader::ChangesOutcome::kNothingChanged:
       return kWhole;
-    case reader::FleetChanges::kChanged:
+    case reader::ChangesOutcome::kChanged:
       return kNotWhole;
-    case reader::FleetChanges::kNotCompared:
+    case reader::ChangesOutcome::kChangedWhileRead:
       break;
   }
-  Message("changes: a machine not compared");
+  Message("changes: a machine changed while it was read");
   return kError;
 }
 
@@ -534,17 +516,11 @@ struct JsonCommand {
     parsed = command;
   }
   int Run(Output& out) const {
-    const reader::CodePage page = common.Options().page;
-    const bool indented = pretty && !lines;
-    return EachFile(common, true, [&](const File& file) {
-      // One writer: the indented form is its line parsed and dumped again.
-      std::string line;
-      if (file.doc == nullptr) {
-        reader::AppendJsonUnread(file.name, file.verdict, line);
-      } else {
-        reader::AppendJsonLine(*file.doc, file.name, page, file.verdict, line);
-      }
-      out.text() += indented ? reader::Json::parse(line).dump(2) : line;
+    reader::Loader loader(common.Options());
+    const int indent = pretty && !lines ? 2 : 0;
+    return EachFile(loader, common.paths, common.recursive, true, [&](const File& file) {
+      reader::JsonWriter w(out.text(), indent);
+      reader::WriteReportJson(w, file.report);
       out.text() += '\n';
       out.MaybeFlush();
     });
@@ -574,16 +550,12 @@ struct CsvCommand {
     parsed = command;
   }
   int Run(Output& out) const {
-    const reader::CodePage page = common.Options().page;
+    reader::Loader loader(common.Options());
     reader::Table which = reader::Table::Machines;
     reader::TableByName(table, &which);
     reader::CsvHeader(which, out.text(), style);
-    return EachFile(common, true, [&](const File& file) {
-      if (file.doc == nullptr) {
-        reader::CsvUnreadRow(which, file.name, file.verdict, out.text(), style);
-      } else {
-        reader::CsvRows(which, *file.doc, file.name, page, file.verdict, out.text(), style);
-      }
+    return EachFile(loader, common.paths, common.recursive, true, [&](const File& file) {
+      reader::CsvRows(which, file.report, out.text(), style);
       out.MaybeFlush();
     });
   }
@@ -603,27 +575,16 @@ struct CheckCommand {
     parsed = command;
   }
   int Run(Output& out) const {
-    const reader::CodePage page = common.Options().page;
-    return EachFile(common, false, [&](const File& file) {
-      if (file.doc == nullptr) {
-        out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
-        out.MaybeFlush();
-        return;
-      }
+    reader::Loader loader(common.Options());
+    return EachFile(loader, common.paths, common.recursive, false, [&](const File& file) {
       // The round trip, on the file as it is: its bytes again from the
       // parsed report, through the encoding it was read from.
-      const std::string rendered = reader::Render(*file.doc);
-      const bool same =
-          file.read.original.empty()
-              ? rendered == file.doc->bytes
-              : reader::Restore(rendered, page, file.read.recoding) == file.read.original;
-      const auto& notes = file.verdict.notes;
-      if (!same && std::find(notes.begin(), notes.end(), "lossy") == notes.end()) {
-        reader::Verdict verdict = file.verdict;
-        verdict.notes.emplace_back("lossy");
-        out.text() += reader::CheckLine(file.name, verdict) + "\n";
+      if (file.report.RoundTrips()) {
+        out.text() += reader::CheckLine(file.report.name, file.report.verdict) + "\n";
       } else {
-        out.text() += reader::CheckLine(file.name, file.verdict) + "\n";
+        reader::Verdict verdict = file.report.verdict;
+        verdict.AddNote(reader::NoteKind::NotRendered);
+        out.text() += reader::CheckLine(file.report.name, verdict) + "\n";
       }
       out.MaybeFlush();
     });

@@ -395,39 +395,6 @@ void CodePage::Decode(std::string_view text, std::string& out) const {
   }
 }
 
-std::vector<std::string> Recoding::Notes() const {
-  std::vector<std::string> notes;
-  const char* from = nullptr;
-  switch (encoding) {
-    case Encoding::Page:
-      from = byteOrderMark ? "UTF-8" : nullptr;
-      break;
-    case Encoding::Utf8:
-      from = "UTF-8";
-      break;
-    case Encoding::Utf16LE:
-      from = "UTF-16LE";
-      break;
-    case Encoding::Utf16BE:
-      from = "UTF-16BE";
-      break;
-  }
-  if (from != nullptr) {
-    notes.push_back(std::string("read from ") + from +
-                    (byteOrderMark ? " with byte-order mark" : ""));
-  }
-  if (crCrLf) {
-    notes.emplace_back("line ends: CR CR LF");
-  }
-  if (firstLineLf) {
-    notes.emplace_back("line ends: LF on the first line");
-  }
-  if (lossy) {
-    notes.emplace_back("lossy");
-  }
-  return notes;
-}
-
 void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how,
             std::string* original) {
   *how = Recoding();

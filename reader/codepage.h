@@ -72,10 +72,6 @@ struct Recoding {
   bool Changed() const {
     return encoding != Encoding::Page || byteOrderMark || crCrLf || firstLineLf;
   }
-  // "read from UTF-16LE", "read from UTF-8 with byte-order mark",
-  // "line ends: CR CR LF", "line ends: LF on the first line", "lossy": what
-  // a reader of the output should know.
-  std::vector<std::string> Notes() const;
 };
 
 // How many bytes at a file's start decide whether it is UTF-16 without a

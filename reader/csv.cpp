@@ -199,7 +199,20 @@ void CsvHeader(Table table, std::string& out, const CsvStyle& style) {
 
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
              const Verdict& verdict, std::string& out, const CsvStyle& style) {
-  const std::vector<Fact> facts = Facts(doc, page, &verdict);
+  CsvRows(table, doc, Facts(doc, page, &verdict), file, verdict, out, style);
+}
+
+void CsvRows(Table table, const LoadedReport& report, std::string& out, const CsvStyle& style) {
+  if (report.isReport) {
+    CsvRows(table, report.doc, report.Facts(), report.name, report.verdict, out, style);
+  } else {
+    CsvUnreadRow(table, report.name, report.verdict, out, style);
+  }
+}
+
+void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
+             std::string_view file, const Verdict& verdict, std::string& out,
+             const CsvStyle& style) {
   switch (table) {
     case Table::Machines:
       Machines(facts, file, verdict, style, out);

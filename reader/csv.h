@@ -5,8 +5,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/codepage.h"
+#include "reader/facts.h"
+#include "reader/load.h"
 #include "reader/report.h"
 #include "reader/status.h"
 
@@ -32,6 +35,15 @@ void CsvHeader(Table table, std::string& out, const CsvStyle& style = CsvStyle()
 // verdict what the reader says of it.
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
              const Verdict& verdict, std::string& out, const CsvStyle& style = CsvStyle());
+
+// The same from the report's facts.
+void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
+             std::string_view file, const Verdict& verdict, std::string& out,
+             const CsvStyle& style = CsvStyle());
+
+// The records of a loaded report, or of a file that was not one.
+void CsvRows(Table table, const LoadedReport& report, std::string& out,
+             const CsvStyle& style = CsvStyle());
 
 // The record of a file that was not read as a report: the machines and facts
 // tables give it a row with its name and status; the others have none.

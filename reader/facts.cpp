@@ -18,6 +18,27 @@ long long Decimal(std::string_view text) {
   return negative ? -value : value;
 }
 
+const char* ListKey(Role role) {
+  return role == Role::Flag ? "flags" : "errors";
+}
+
+long long Fact::Integer(long long fallback) const {
+  return IsNull() || type != FactType::Integer ? fallback : Decimal(value);
+}
+
+long long Fact::Hundredths(long long fallback) const {
+  if (IsNull() || type != FactType::Number) {
+    return fallback;
+  }
+  const std::size_t point = value.find('.');
+  if (point == std::string::npos || value.size() - point != 3) {
+    return fallback;
+  }
+  const long long whole = Decimal(std::string_view(value).substr(0, point));
+  const long long cents = Decimal(std::string_view(value).substr(point + 1));
+  return !value.empty() && value[0] == '-' ? whole * 100 - cents : whole * 100 + cents;
+}
+
 namespace {
 
 // The type of the values of a line of type v.
@@ -78,7 +99,7 @@ const char* FactTypeName(FactType type) {
 std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict* verdict) {
   std::vector<Fact> facts;
   facts.reserve(doc.items.size() + 16);
-  const auto& templates = Templates();
+  const auto& templates = doc.table->Lines();
   for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
     Fact base;
@@ -88,9 +109,11 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
     std::int32_t addresses = 0;
     std::int32_t errors = 0;
     const std::size_t first = facts.size();
+    std::uint32_t at = 0;  // the item
     auto add = [&](const char* key, FactType type, bool isVolatile, std::string value,
                    const char* nullReason = nullptr, std::int32_t index = -1) {
       Fact f = base;
+      f.item = at;
       f.key = key;
       f.type = type;
       f.isVolatile = isVolatile;
@@ -104,28 +127,30 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
       if (item.tmpl >= templates.size()) {
         continue;
       }
+      at = i;
       const Template& t = templates[item.tmpl];
       auto text = [&](int h) { return doc.Text(item.holes[h]); };
       switch (t.role) {
         case Role::Heading:
-          if (section.kind == SectionKind::Drive) {
-            base.letter = text(0)[0];
-            add("letter", FactType::String, false, std::string(text(0)));
-            add("type", FactType::String, false, t.label);
-          } else if (section.kind == SectionKind::HostError) {
-            add("failure", FactType::String, false, t.label);
+          // A drive's letter and type, a failed host step, a host's name.
+          if (t.type == ValueType::Letter) {
+            base.letter = doc.Letter(section);
+            add(t.keys[0], FactType::String, false, std::string(text(0)));
+            add(t.keys[1], FactType::String, false, t.label);
+          } else if (t.type == ValueType::None && t.keys[0] != nullptr) {
+            add(t.keys[0], FactType::String, false, t.label);
           } else if (item.holeCount == 1) {
-            add("host", FactType::String, false, page.Decode(text(0)));
+            add(t.keys[0], FactType::String, false, page.Decode(text(0)));
           }
           break;
         case Role::Flag:
-          add("flags", FactType::String, false, t.label, nullptr, flags++);
+          add(ListKey(t.role), FactType::String, false, t.label, nullptr, flags++);
           break;
         case Role::Failure:
-          add("errors", FactType::String, false, t.label, nullptr, errors++);
+          add(ListKey(t.role), FactType::String, false, t.label, nullptr, errors++);
           break;
         case Role::Address:
-          add("addresses", FactType::String, false, page.Decode(text(1)), nullptr, addresses++);
+          add(t.keys[1], FactType::String, false, page.Decode(text(1)), nullptr, addresses++);
           break;
         case Role::Marker:
           break;
@@ -190,6 +215,7 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
             std::any_of(facts.begin() + static_cast<std::ptrdiff_t>(first), facts.end(),
                         [&](const Fact& f) { return std::strcmp(f.key, t.keys[0]) == 0; });
         if (!present) {
+          at = kNoItem;
           add(t.keys[0], HoleType(t, 0), t.isVolatile, "", "left out");
         }
       }
@@ -222,26 +248,33 @@ std::vector<KeyInfo> FactKeys() {
       keys.push_back(info);
     }
   };
-  for (const Template& t : Templates()) {
+  const TemplateTable& table = ReportTable();
+  // A list's label: the marker line that opens it, or its lines' own.
+  const auto listLabel = [&table](const Template& t) {
+    for (const std::uint16_t d : table.Details(t.section)) {
+      if (table.Line(d).role == Role::Marker && table.Line(d).slot < t.slot) {
+        return table.Line(d).label;
+      }
+    }
+    return t.label;
+  };
+  for (const Template& t : table.Lines()) {
     switch (t.role) {
       case Role::Heading:
-        if (t.section == SectionKind::Drive) {
-          add({t.section, "letter", FactType::String, false, false, "Drive %c:/"});
-          add({t.section, "type", FactType::String, false, false, t.label});
-        } else if (t.section == SectionKind::HostError) {
-          add({t.section, "failure", FactType::String, false, false, t.label});
-        } else if (t.keys[0] != nullptr) {
+        if (t.type == ValueType::Letter) {
           add({t.section, t.keys[0], FactType::String, false, false, t.pattern});
+          add({t.section, t.keys[1], FactType::String, false, false, t.label});
+        } else if (t.keys[0] != nullptr) {
+          add({t.section, t.keys[0], FactType::String, false, false,
+               t.type == ValueType::None ? t.label : t.pattern});
         }
         break;
       case Role::Flag:
-        add({t.section, "flags", FactType::String, false, true, "Volume Flags"});
-        break;
       case Role::Failure:
-        add({t.section, "errors", FactType::String, false, true, t.label});
+        add({t.section, ListKey(t.role), FactType::String, false, true, listLabel(t)});
         break;
       case Role::Address:
-        add({t.section, "addresses", FactType::String, false, true, "Address List"});
+        add({t.section, t.keys[1], FactType::String, false, true, listLabel(t)});
         break;
       case Role::Marker:
         break;
@@ -253,6 +286,103 @@ std::vector<KeyInfo> FactKeys() {
     }
   }
   return keys;
+}
+
+std::vector<Unrecognised> UnrecognisedRuns(const Document& doc, const CodePage& page,
+                                           std::size_t maxBytes, bool withRest) {
+  std::vector<Unrecognised> runs;
+  for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
+    const Section& section = doc.sections[s];
+    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
+      const Item& item = doc.items[i];
+      if (item.tmpl == kUnrecognised || (withRest && item.tmpl == kRest)) {
+        std::string_view raw = doc.Raw(item);
+        if (maxBytes > 0) {
+          // Shown as lines: without the line end that closes them.
+          while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
+            raw.remove_suffix(1);
+          }
+        }
+        Unrecognised run;
+        run.line = item.line;
+        run.item = i;
+        run.section = s;
+        run.bytes = static_cast<std::uint32_t>(raw.size());
+        run.afterReport = item.tmpl == kRest;
+        page.Decode(maxBytes > 0 ? raw.substr(0, maxBytes) : raw, run.text);
+        runs.push_back(std::move(run));
+      }
+    }
+  }
+  return runs;
+}
+
+std::vector<const char*> SectionLists(const Document& doc, std::size_t s) {
+  std::vector<const char*> lists;
+  const Section& section = doc.sections[s];
+  const TemplateTable& table = *doc.table;
+  for (const std::uint16_t d : table.Details(section.kind)) {
+    if (table.Line(d).role == Role::Address) {
+      lists.push_back(table.Line(d).keys[1]);
+      break;
+    }
+  }
+  for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
+    const Template* t = doc.TemplateOf(doc.items[i]);
+    if (t == nullptr || t->role != Role::Marker) {
+      continue;
+    }
+    for (const std::uint16_t d : table.Details(section.kind)) {
+      if (table.Line(d).role == Role::Flag) {
+        lists.push_back(ListKey(Role::Flag));
+        break;
+      }
+    }
+  }
+  return lists;
+}
+
+std::string LineText(const Template& line, const Fact* first, std::size_t count) {
+  if (line.type == ValueType::Verdict) {
+    std::string_view text = count > 0 && first->value == "true" ? line.yes : line.no;
+    while (!text.empty() && text.back() == ' ') {
+      text.remove_suffix(1);
+    }
+    return std::string(text);
+  }
+  if (line.type == ValueType::None) {
+    return line.yes != nullptr ? line.yes : "yes";
+  }
+  // The pattern from its first hole on, each hole filled with a fact; the
+  // blanks that close the line dropped. A value of two holes given as one
+  // fact (a serial number, a version) stands for them both.
+  const char* p = std::strchr(line.pattern, '%');
+  std::size_t holes = 0;
+  for (const char* c = p; c != nullptr && *c != '\0'; ++c) {
+    holes += *c == '%' ? 1 : 0;
+  }
+  if (p == nullptr || count == 0) {
+    return std::string();
+  }
+  if (count < holes) {
+    return first->value;
+  }
+  std::string out;
+  std::size_t h = 0;
+  std::size_t literal = 0;  // where the literal text after the last hole starts
+  for (; *p != '\0'; ++p) {
+    if (*p == '%' && p[1] != '\0') {
+      out += first[h++].value;
+      ++p;
+      literal = out.size();
+    } else {
+      out += *p;
+    }
+  }
+  while (out.size() > literal && out.back() == ' ') {
+    out.pop_back();
+  }
+  return out;
 }
 
 }  // namespace reader

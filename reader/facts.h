@@ -27,8 +27,11 @@ enum class FactType : std::uint8_t {
 // "string", "integer", "number", "boolean".
 const char* FactTypeName(FactType type);
 
+constexpr std::uint32_t kNoItem = 0xFFFFFFFF;
+
 struct Fact {
   std::uint32_t section = 0;  // the section's index in the document
+  std::uint32_t item = 0;     // the item (line) it comes from; kNoItem for a line left out
   SectionKind kind = SectionKind::Start;
   char letter = 0;          // a drive's letter, once its heading is read
   const char* key = "";     // "total_physical_kb"; a list's key for its elements
@@ -41,6 +44,10 @@ struct Fact {
 
   bool IsNull() const { return nullReason != nullptr; }
   const char* SectionKeyName() const { return SectionKey(kind); }
+  // An integer's value (a number's in hundredths), or fallback where the
+  // fact is null or of another type.
+  long long Integer(long long fallback = -1) const;
+  long long Hundredths(long long fallback = -1) const;
 };
 
 // Every fact of the document in report order: each section's heading facts
@@ -61,6 +68,10 @@ const Fact* FindFact(const std::vector<Fact>& facts, std::string_view section, s
 const std::string* FactValue(const std::vector<Fact>& facts, std::string_view section,
                              std::string_view key, char letter = 0);
 
+// The key of the list that a drive's flag lines or a section's failure lines
+// make: "flags", "errors".
+const char* ListKey(Role role);
+
 // Every key the reader can emit, with its type: the schema's catalogue.
 struct KeyInfo {
   SectionKind kind;
@@ -75,6 +86,32 @@ std::vector<KeyInfo> FactKeys();
 // The decimal a report writes ("-12", "2793") as a number; a figure too
 // long for one stops growing, and what is no digit is passed over.
 long long Decimal(std::string_view text);
+
+// A run of lines not understood (or the rest of a line cut short, or what
+// follows the report), decoded: where it starts and its text.
+struct Unrecognised {
+  std::uint32_t line = 0;
+  std::uint32_t item = 0;
+  std::uint32_t section = 0;  // the section's index in the document
+  std::uint32_t bytes = 0;    // its size in the file (without its line end where cut)
+  bool afterReport = false;
+  std::string text;
+};
+// Each of the document's runs of lines not understood, in report order,
+// with their line ends; with maxBytes, each as lines to show: without the
+// line end that closes it, its text at most maxBytes of its bytes; withRest,
+// what follows the report too.
+std::vector<Unrecognised> UnrecognisedRuns(const Document& doc, const CodePage& page,
+                                           std::size_t maxBytes = 0, bool withRest = false);
+
+// The lists a section always shows, maybe empty, by their keys: a host
+// block's addresses, a drive's flags where its volume answered.
+std::vector<const char*> SectionLists(const Document& doc, std::size_t s);
+
+// A line's value as the report writes it after its label, from the facts it
+// gave (count of them, from first): "523760 KB / 511 MB", "1024 X 768",
+// "2793Mhz", "True"; a failure text where a fact is null for it.
+std::string LineText(const Template& line, const Fact* first, std::size_t count);
 
 }  // namespace reader
 

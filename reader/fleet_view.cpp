@@ -1,140 +1,59 @@
 #include "reader/fleet_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
+#include "reader/codepage.h"
 #include "reader/facts.h"
 
 namespace reader {
 
 namespace {
 
-// "37.26" as 3726.
-Hundredths ParseHundredths(std::string_view text) {
-  Hundredths h;
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos || text.size() - point != 3) {
-    return h;
+bool Is(const Fact& f, SectionKind kind, const char* key) {
+  return f.kind == kind && std::strcmp(f.key, key) == 0;
+}
+
+Hundredths HundredthsOf(const Fact& f) {
+  const long long value = f.Hundredths(LLONG_MIN);
+  return value == LLONG_MIN ? Hundredths() : Hundredths{true, value};
+}
+
+// What a null fact shows in place of its value: the failure text the report
+// gives, or why there is none.
+std::string MissingText(const Template& t) {
+  if (t.type == ValueType::Verdict) {
+    return "(not given)";
   }
-  const bool negative = !text.empty() && text[0] == '-';
-  const long long whole = Decimal(text.substr(0, point));
-  const long long cents = Decimal(text.substr(point + 1));
-  h.known = true;
-  h.value = negative ? whole * 100 - cents : whole * 100 + cents;
-  return h;
+  return t.na != nullptr && t.na[0] != '\0' ? t.na : "(empty)";
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-// The line gives the value of that key in that section.
-bool Is(const Template& t, SectionKind section, const char* key) {
-  return t.section == section && t.keys[0] != nullptr && std::strcmp(t.keys[0], key) == 0;
-}
-
-// A line the report shows for a item, for the detail.
-DetailLine LineOf(const Document& doc, const Item& item, const Template& t, const CodePage& page) {
-  auto text = [&](int i) { return doc.Text(item.holes[i]); };
-  auto joined = [&](const char* a, const char* between, const char* b) {
-    return std::string(text(0)) + a + between + std::string(text(1)) + b;
-  };
-  DetailLine line;
-  line.label = t.label;
-  line.isVolatile = t.isVolatile;
-  switch (t.type) {
-    case ValueType::None:
-      line.value = t.yes != nullptr ? t.yes : "yes";
-      break;
-    case ValueType::Text: {
-      const std::string_view value = text(t.role == Role::Address ? 1 : 0);
-      line.missing = t.na != nullptr && value == t.na;
-      line.value = line.missing && value.empty() ? "(empty)" : page.Decode(value);
-      if (t.role == Role::Address) {
-        line.label = "Address #" + std::string(text(0));
-      }
-      break;
-    }
-    case ValueType::Int:
-    case ValueType::Letter:
-      line.value = text(0);
-      break;
-    case ValueType::KbMb:
-      line.value = joined(" KB", " / ", " MB");
-      break;
-    case ValueType::GbMb:
-      line.value = joined(" GB", " / ", " MB");
-      break;
-    case ValueType::Pair:
-      line.value = joined("", " X ", "");
-      break;
-    case ValueType::Verdict:
-      line.missing = item.holeCount == 0;
-      line.value = line.missing ? "(not given)" : std::string(Trimmed(text(0)));
-      break;
-    case ValueType::UpTime:
-      line.value = std::string(text(0)) + " Days, " + std::string(text(1)) + " Hours, " +
-                   std::string(text(2)) + " Minutes, " + std::string(text(3)) + " Seconds";
-      break;
-    case ValueType::Version:
-      line.value = joined("", ".", "");
-      break;
-    case ValueType::Serial:
-      line.value = joined("", "-", "");
-      break;
-  }
-  return line;
-}
-
-// The free-space figures and failures of a drive's lines.
-void NoteDriveLine(DriveView& drive, const Document& doc, const Item& item, const Template& t) {
-  if (t.role == Role::Failure) {
-    if (Is(t, SectionKind::Drive, "volume_information_error")) {
-      drive.volumeError = true;
-    } else {
-      drive.spaceError = true;
-    }
-  } else if (t.type == ValueType::GbMb) {
-    if (Is(t, SectionKind::Drive, "bytes_total_gb")) {
-      drive.totalGb = ParseHundredths(doc.Text(item.holes[0]));
-    } else if (Is(t, SectionKind::Drive, "bytes_free_gb")) {
-      drive.freeGb = ParseHundredths(doc.Text(item.holes[0]));
-    }
-  }
-}
-
-void NoteFact(MachineView& m, const Document& doc, const Item& item, const Template& t,
-              const DetailLine& line) {
+// The page's own fields from one fact.
+void NoteFact(MachineView& m, const Fact& f, const Template& t) {
   using S = SectionKind;
-  if (Is(t, S::WindowsNetwork, "machine_name")) {
-    m.name = line.value;
-  } else if (Is(t, S::WindowsNetwork, "user_name")) {
-    m.user = line.value;
-  } else if (Is(t, S::OsVersion, "name")) {
+  if (Is(f, S::WindowsNetwork, "machine_name")) {
+    m.name = f.value;
+  } else if (Is(f, S::WindowsNetwork, "user_name")) {
+    m.user = f.value;
+  } else if (Is(f, S::OsVersion, "name")) {
     m.hasOs = true;
-    m.os = line.missing ? std::string() : line.value;
-  } else if (Is(t, S::Processor, "processor_name")) {
-    m.hasProcessorName = !line.missing;
-    m.processorName = line.value;
-  } else if (Is(t, S::Processor, "quantity")) {
-    m.processors = Decimal(doc.Text(item.holes[0]));
-  } else if (Is(t, S::Memory, "total_physical_kb")) {
-    m.memoryKb = Decimal(doc.Text(item.holes[0]));
-  } else if (Is(t, S::UpTime, "days")) {
-    const long long days = Decimal(doc.Text(item.holes[0]));
-    const long long hours = Decimal(doc.Text(item.holes[1]));
-    const long long minutes = Decimal(doc.Text(item.holes[2]));
-    const long long seconds = Decimal(doc.Text(item.holes[3]));
+    m.os = f.value;
+  } else if (Is(f, S::Processor, "processor_name")) {
+    m.hasProcessorName = !f.IsNull();
+    m.processorName = f.IsNull() ? MissingText(t) : f.value;
+  } else if (Is(f, S::Processor, "quantity")) {
+    m.processors = f.Integer();
+  } else if (Is(f, S::Memory, "total_physical_kb")) {
+    m.memoryKb = f.Integer();
+  } else if (Is(f, S::UpTime, "uptime_seconds")) {
     m.hasUpTime = true;
-    m.upTimeSeconds = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-  } else if (Is(t, S::Directory, "windows")) {
-    const std::string_view dir = doc.Text(item.holes[0]);
-    if (dir.size() >= 2 && dir[1] == ':') {
-      // A drive is a letter; any other byte there names none.
-      const char c = dir[0];
+    m.upTimeSeconds = f.Integer(0);
+  } else if (Is(f, S::Directory, "windows") && !f.IsNull() && !f.value.empty()) {
+    // A drive is a letter before a colon; any other character there names none.
+    const std::size_t first = std::max<std::size_t>(1, Utf8SequenceLength(f.value, 0));
+    if (first < f.value.size() && f.value[first] == ':') {
+      const char c = first == 1 ? f.value[0] : '?';
       m.systemLetter = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 32)
                        : c >= 'A' && c <= 'Z' ? c
                                               : '?';
@@ -142,10 +61,28 @@ void NoteFact(MachineView& m, const Document& doc, const Item& item, const Templ
   }
 }
 
+void NoteDrive(DriveView& drive, const Fact& f, const Template& t) {
+  if (t.role == Role::Heading) {
+    if (f.type == FactType::String && std::strcmp(f.key, t.keys[0]) == 0) {
+      drive.letter = f.value.empty() ? '?' : f.value[0];
+    } else {
+      drive.type = f.value;
+    }
+    drive.fixed = t.id != nullptr && std::strcmp(t.id, "fixed_disk") == 0;
+  } else if (t.role == Role::Failure) {
+    (std::strcmp(t.keys[0], "volume_information_error") == 0 ? drive.volumeError
+                                                              : drive.spaceError) = f.value;
+  } else if (std::strcmp(f.key, "bytes_total_gb") == 0) {
+    drive.totalGb = HundredthsOf(f);
+  } else if (std::strcmp(f.key, "bytes_free_gb") == 0) {
+    drive.freeGb = HundredthsOf(f);
+  }
+}
+
 }  // namespace
 
 Space FreeSpace(const DriveView& drive, long long* tenths) {
-  if (drive.spaceError || (drive.totalGb.known && drive.totalGb.value <= 0)) {
+  if (!drive.spaceError.empty() || (drive.totalGb.known && drive.totalGb.value <= 0)) {
     return Space::Error;
   }
   if (!drive.totalGb.known || !drive.freeGb.known) {
@@ -163,130 +100,106 @@ const DriveView* MachineView::SystemDrive() const {
   return found != drives.end() ? &*found : nullptr;
 }
 
-std::string ShownFileName(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    std::size_t n = 0;
-    std::uint32_t min = 0;
-    if (c < 0x80) {
-      n = 1;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      n = 2;
-      min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      n = 3;
-      min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      n = 4;
-      min = 0x10000;
-    }
-    bool valid = n > 0 && i + n <= bytes.size();
-    if (valid && n > 1) {
-      std::uint32_t code = c & (0x7F >> n);
-      for (std::size_t k = 1; k < n && valid; ++k) {
-        const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-        valid = (next & 0xC0) == 0x80;
-        code = code << 6 | (next & 0x3F);
-      }
-      valid = valid && code >= min && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    }
-    if (valid) {
-      out.append(bytes.data() + i, n);
-      i += n;
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-      ++i;
-    }
-  }
-  return out;
-}
-
-MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& page,
-                   Verdict verdict) {
+MachineView ViewOf(const LoadedReport& report) {
   MachineView m;
-  m.file = ShownFileName(file);
-  m.verdict = std::move(verdict);
-  m.read = true;
-  const auto& templates = Templates();
-  for (const Section& section : doc.sections) {
+  m.file = report.name;
+  m.verdict = report.verdict;
+  m.read = report.isReport;
+  if (!report.isReport) {
+    return m;
+  }
+  const Document& doc = report.doc;
+  const std::vector<Fact>& facts = report.Facts();
+  // Lines not understood and what follows the report: their text, the first
+  // of it where there is much.
+  constexpr std::size_t kShown = 400;
+  const std::vector<Unrecognised> runs = UnrecognisedRuns(doc, report.page, kShown, true);
+  std::size_t f = 0;
+  std::size_t r = 0;
+  for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
+    const Section& section = doc.sections[s];
     DetailSection out;
     out.title = SectionName(section.kind);
     DriveView* drive = nullptr;
-    bool flagsMarker = false;
+    if (doc.table->Section(section.kind).byLetter) {
+      m.drives.emplace_back();
+      drive = &m.drives.back();
+    }
+    bool flags = false;
+    for (const char* list : SectionLists(doc, s)) {
+      flags = flags || std::strcmp(list, ListKey(Role::Flag)) == 0;
+    }
     bool anyFlag = false;
-    for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
-      const Item& item = doc.items[i];
-      if (item.tmpl == kBlank) {
-        continue;
-      }
-      if (item.tmpl == kUnrecognised || item.tmpl == kRest || item.tmpl >= templates.size()) {
-        // Lines not understood, or what follows the report: their text, the
-        // first of it where there is much.
-        std::string_view raw = doc.Raw(item);
-        while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) {
-          raw.remove_suffix(1);
+    const std::uint32_t end = section.firstItem + section.itemCount;
+    while ((f < facts.size() && facts[f].section == s) ||
+           (r < runs.size() && runs[r].section == s)) {
+      const bool run = r < runs.size() && runs[r].section == s &&
+                       (f >= facts.size() || facts[f].section != s || runs[r].item < facts[f].item);
+      if (run) {
+        const Unrecognised& u = runs[r++];
+        std::string text = u.text;
+        if (u.bytes > kShown) {
+          text += " \u2026 (" + std::to_string(u.bytes) + " bytes)";
         }
-        constexpr std::size_t kShown = 400;
-        std::string text = page.Decode(raw.substr(0, kShown));
-        if (raw.size() > kShown) {
-          text += " \u2026 (" + std::to_string(raw.size()) + " bytes)";
-        }
-        out.lines.push_back({"Line " + std::to_string(item.line) +
-                                 (item.tmpl == kRest ? ", after the report" : ", not understood"),
+        out.lines.push_back({"Line " + std::to_string(u.line) +
+                                 (u.afterReport ? ", after the report" : ", not understood"),
                              std::move(text), true});
         continue;
       }
-      const Template& t = templates[item.tmpl];
+      // The facts of one line.
+      const std::size_t first = f;
+      while (f < facts.size() && facts[f].section == s && facts[f].item == facts[first].item) {
+        ++f;
+      }
+      if (facts[first].item >= end) {
+        continue;  // lines the system left out: the detail shows what the report holds
+      }
+      const Template& t = *doc.TemplateOf(doc.items[facts[first].item]);
+      for (std::size_t k = first; k < f; ++k) {
+        NoteFact(m, facts[k], t);
+        if (drive != nullptr) {
+          NoteDrive(*drive, facts[k], t);
+        }
+      }
+      const Fact& fact = facts[first];
       switch (t.role) {
         case Role::Heading:
-          if (section.kind == SectionKind::Drive) {
-            m.drives.emplace_back();
-            drive = &m.drives.back();
-            drive->letter = doc.Text(item.holes[0]).empty() ? '?' : doc.Text(item.holes[0])[0];
-            drive->type = t.label;
-            out.title = "Drive " + std::string(1, drive->letter) + ": (" + t.label + ")";
-          } else if (section.kind == SectionKind::HostError) {
-            m.hostErrors.emplace_back(t.label);
-            out.lines.push_back({"Failure", t.label, true});
-          } else if (item.holeCount == 1) {
-            out.title += " " + page.Decode(doc.Text(item.holes[0]));
-          }
-          break;
-        case Role::Fact:
-        case Role::Address: {
-          DetailLine line = LineOf(doc, item, t, page);
-          NoteFact(m, doc, item, t, line);
           if (drive != nullptr) {
-            NoteDriveLine(*drive, doc, item, t);
+            out.title = "Drive " + std::string(1, drive->letter) + ": (" + drive->type + ")";
+          } else if (section.kind == SectionKind::HostError) {
+            m.hostErrors.push_back(fact.value);
+            out.lines.push_back({"Failure", fact.value, true});
+          } else {
+            out.title += " " + fact.value;
           }
-          out.lines.push_back(std::move(line));
           break;
-        }
         case Role::Flag:
           anyFlag = true;
-          out.lines.push_back({"Volume Flag", t.label, false});
+          out.lines.push_back({fact.value, std::string(), false, false, true});
           break;
         case Role::Failure:
           if (section.kind == SectionKind::Winsock) {
-            m.winsockError = true;
+            m.winsockError = fact.value;
           }
-          if (drive != nullptr) {
-            NoteDriveLine(*drive, doc, item, t);
-          }
-          out.lines.push_back({"Failure", t.label, true});
+          out.lines.push_back({"Failure", fact.value, true});
+          break;
+        case Role::Address:
+          out.lines.push_back({"Address #" + std::to_string(fact.index), fact.value, false});
           break;
         case Role::Marker:
-          flagsMarker = flagsMarker || section.kind == SectionKind::Drive;
           break;
+        case Role::Fact: {
+          DetailLine line;
+          line.label = t.label;
+          line.isVolatile = t.isVolatile;
+          line.missing = fact.IsNull();
+          line.value = line.missing ? MissingText(t) : LineText(t, &fact, f - first);
+          out.lines.push_back(std::move(line));
+          break;
+        }
       }
     }
-    if (flagsMarker && !anyFlag) {
+    if (flags && !anyFlag) {
       out.lines.push_back({"Volume Flags", "none", false});
     }
     if (section.kind != SectionKind::Start || !out.lines.empty()) {
@@ -297,46 +210,32 @@ MachineView ViewOf(const Document& doc, std::string_view file, const CodePage& p
 }
 
 const char* WhyItMatters(const Difference& change) {
-  const std::string& where = change.where;
-  const auto endsWith = [&where](std::string_view end) {
-    return where.size() >= end.size() &&
-           where.compare(where.size() - end.size(), end.size(), end) == 0;
+  const Place& p = change.place;
+  const auto is = [&p](const char* section, const char* key) {
+    return std::strcmp(p.section, section) == 0 && std::strcmp(p.key, key) == 0;
   };
-  if (change.kind == Difference::Kind::Removed && where.compare(0, 6, "drive ") == 0 &&
-      endsWith(" / letter")) {
+  if (change.kind == Difference::Kind::Removed && is("drive", "letter")) {
     return "drive gone";
   }
-  if (where == "memory / total_physical_kb") {
+  if (is("memory", "total_physical_kb")) {
     return "memory changed";
   }
-  if (where == "processor / quantity" || where == "processor / processor_name" ||
-      where == "processor / identifier" || where == "processor / processor_type") {
+  if (is("processor", "quantity") || is("processor", "processor_name") ||
+      is("processor", "identifier") || is("processor", "processor_type")) {
     return "processor changed";
   }
-  if (where == "os_version / name") {
+  if (is("os_version", "name")) {
     return "OS changed";
   }
   return nullptr;
 }
 
-std::string MatchKey(const MachineView& machine) {
-  std::string key = machine.name;
-  if (key.empty()) {
-    const std::size_t slash = machine.file.find_last_of("/\\");
-    key = "file:" + (slash == std::string::npos ? machine.file : machine.file.substr(slash + 1));
-  }
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
-  return key;
-}
-
 void Tally::Add(const std::string& key) {
-  const auto found = std::find_if(counts.begin(), counts.end(),
-                                  [&key](const auto& entry) { return entry.first == key; });
-  if (found != counts.end()) {
-    ++found->second;
+  const auto found = index_.find(key);
+  if (found != index_.end()) {
+    ++counts[found->second].second;
   } else {
+    index_.emplace(key, counts.size());
     counts.emplace_back(key, 1);
   }
 }
@@ -345,6 +244,7 @@ void Tally::Sort() {
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
+  index_.clear();
 }
 
 }  // namespace reader

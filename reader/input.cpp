@@ -60,7 +60,14 @@ bool IsTextFileName(const fs::path& name) {
   return true;
 }
 
-void Unreadable(FileRead* read, std::string reason) {
+void Unreadable(FileRead* read, ReasonKind kind) {
+  read->verdict.Fail(Status::Unreadable, kind);
+}
+
+void Unreadable(FileRead* read, std::string systemReason) {
+  Reason reason;
+  reason.kind = ReasonKind::System;
+  reason.text = std::move(systemReason);
   read->verdict.Fail(Status::Unreadable, std::move(reason));
 }
 
@@ -86,7 +93,7 @@ bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read,
     return false;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    Unreadable(read, "a folder");
+    Unreadable(read, ReasonKind::Folder);
     return false;
   }
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
@@ -99,7 +106,7 @@ bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read,
   const DWORD type = GetFileType(file);
   if (type != FILE_TYPE_DISK) {
     CloseHandle(file);
-    Unreadable(read, type == FILE_TYPE_PIPE ? "a pipe" : "a device");
+    Unreadable(read, type == FILE_TYPE_PIPE ? ReasonKind::Pipe : ReasonKind::Device);
     return false;
   }
   static char chunk[65536];
@@ -131,20 +138,20 @@ std::string SystemReason(int code) {
 }
 
 // What a file that is not a regular one is.
-std::string KindOf(mode_t mode) {
+ReasonKind KindOf(mode_t mode) {
   if (S_ISDIR(mode)) {
-    return "a folder";
+    return ReasonKind::Folder;
   }
   if (S_ISFIFO(mode)) {
-    return "a FIFO (named pipe)";
+    return ReasonKind::Fifo;
   }
   if (S_ISCHR(mode) || S_ISBLK(mode)) {
-    return "a device";
+    return ReasonKind::Device;
   }
   if (S_ISSOCK(mode)) {
-    return "a socket";
+    return ReasonKind::Socket;
   }
-  return "not a regular file";
+  return ReasonKind::NotRegular;
 }
 
 bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
@@ -168,7 +175,11 @@ bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read,
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
     const int error = errno;
     close(file);
-    Unreadable(read, S_ISREG(status.st_mode) ? SystemReason(error) : KindOf(status.st_mode));
+    if (S_ISREG(status.st_mode)) {
+      Unreadable(read, SystemReason(error));
+    } else {
+      Unreadable(read, KindOf(status.st_mode));
+    }
     return false;
   }
   read->bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), maxBytes));
@@ -271,13 +282,12 @@ std::string DisplayName(const fs::path& path) {
 
 #endif
 
-Listing ForEachFile(const fs::path& argument,
-                    const std::function<void(const fs::path&, bool named)>& use,
-                    std::string* problem, bool recursive) {
+Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* problem,
+                    bool recursive) {
   std::error_code error;
   const fs::file_status status = fs::status(argument, error);
   if (error || !fs::is_directory(status)) {
-    use(argument, true);
+    use(argument, argument.filename(), true);
     return Listing::Files;
   }
   // Paths below the folder, relative to it.
@@ -309,9 +319,39 @@ Listing ForEachFile(const fs::path& argument,
   std::sort(names.begin(), names.end(),
             [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
   for (const fs::path& name : names) {
-    use(argument / name, false);
+    use(argument / name, name, false);
   }
   return Listing::Files;
+}
+
+void AddNotes(const Recoding& recoding, Verdict& verdict) {
+  const char* from = nullptr;
+  switch (recoding.encoding) {
+    case Encoding::Page:
+      from = recoding.byteOrderMark ? "UTF-8" : nullptr;
+      break;
+    case Encoding::Utf8:
+      from = "UTF-8";
+      break;
+    case Encoding::Utf16LE:
+      from = "UTF-16LE";
+      break;
+    case Encoding::Utf16BE:
+      from = "UTF-16BE";
+      break;
+  }
+  if (from != nullptr) {
+    verdict.AddNote(NoteKind::ReadFrom, recoding.byteOrderMark ? 1 : 0, from);
+  }
+  if (recoding.crCrLf) {
+    verdict.AddNote(NoteKind::LineEndsCrCrLf);
+  }
+  if (recoding.firstLineLf) {
+    verdict.AddNote(NoteKind::LineEndsLfFirstLine);
+  }
+  if (recoding.lossy) {
+    verdict.AddNote(NoteKind::Lossy);
+  }
 }
 
 namespace {
@@ -319,20 +359,19 @@ namespace {
 // What the bytes read are: a report, or not one and why.
 bool Examine(const ReadOptions& options, FileRead* read, bool tooLarge) {
   if (tooLarge) {
-    read->verdict.Fail(Status::NotAReport, "larger than " + std::to_string(options.maxBytes) +
-                                               " bytes, far more than any report");
+    read->verdict.Fail(Status::NotAReport, ReasonKind::TooLarge, options.maxBytes);
     return false;
   }
   Recode(read->bytes, options.page, options.detect, &read->recoding, &read->original);
-  read->verdict.notes = read->recoding.Notes();
+  AddNotes(read->recoding, read->verdict);
   // No report holds a zero byte: its texts are zero-terminated.
   if (read->bytes.find('\0') != std::string::npos) {
-    read->verdict.Fail(Status::NotAReport, "binary: holds NUL bytes");
+    read->verdict.Fail(Status::NotAReport, ReasonKind::Binary);
     return false;
   }
-  std::string why;
-  if (!LooksLikeReport(read->bytes, &why)) {
-    read->verdict.Fail(Status::NotAReport, why);
+  if (!LooksLikeReport(read->bytes)) {
+    read->verdict.Fail(Status::NotAReport,
+                       read->bytes.empty() ? ReasonKind::EmptyFile : ReasonKind::NotAnOpening);
     return false;
   }
   return true;
@@ -364,12 +403,19 @@ bool ReadReportStdin(const ReadOptions& options, FileRead* read) {
     read->bytes.append(chunk, count);
     if (count < sizeof chunk) {
       if (std::ferror(stdin) != 0) {
-        Unreadable(read, "standard input cannot be read");
+        Unreadable(read, ReasonKind::StdinUnreadable);
         return false;
       }
       break;
     }
   }
+  return Examine(options, read, tooLarge);
+}
+
+bool ReadReportBytes(std::string bytes, const ReadOptions& options, FileRead* read) {
+  Clear(read);
+  const bool tooLarge = bytes.size() > options.maxBytes;
+  read->bytes = std::move(bytes);
   return Examine(options, read, tooLarge);
 }
 

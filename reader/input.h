@@ -50,13 +50,15 @@ enum class Listing {
 // directly inside it whose name ends in .txt (letter case ignored), of any
 // kind (a folder, a FIFO or a device so named is found, and reading it says
 // what it is), sorted by name and handed to use one at a time as the
-// folder's path joined with the name. named tells use whether the file was
-// an argument itself. A folder's names are all that is kept, so memory
-// grows with the largest folder by its names alone.
+// folder's path joined with the name, with that name (its path relative to
+// the folder). named tells use whether the file was an argument itself (its
+// relative path is then its own name). A folder's names are all that is
+// kept, so memory grows with the largest folder by its names alone.
 // recursive: the entries of its subfolders too (by their path below the
 // folder), descending into no link to a folder.
-Listing ForEachFile(const std::filesystem::path& argument,
-                    const std::function<void(const std::filesystem::path&, bool named)>& use,
+using UseFile = std::function<void(const std::filesystem::path& file,
+                                   const std::filesystem::path& relative, bool named)>;
+Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use,
                     std::string* problem, bool recursive = false);
 
 struct ReadOptions {
@@ -74,6 +76,10 @@ struct FileRead {
   Verdict verdict;
 };
 
+// The notes a recoding gives: "read from UTF-16LE", "line ends: CR CR LF",
+// "lossy".
+void AddNotes(const Recoding& recoding, Verdict& verdict);
+
 // Reads one file, at most options.maxBytes of it. Only a regular file is
 // read (a symbolic link is followed): anything else is unreadable, and a
 // FIFO is never opened. Returns true when the bytes, recoded, begin as a
@@ -82,6 +88,10 @@ struct FileRead {
 // links", "a folder", "a FIFO", ...), or "not a report" ("empty file",
 // "binary: holds NUL bytes", "larger than N bytes", ...).
 bool ReadReportFile(const std::filesystem::path& path, const ReadOptions& options, FileRead* read);
+
+// Takes bytes already read (a test's, the fuzzer's) as ReadReportFile takes
+// a file's.
+bool ReadReportBytes(std::string bytes, const ReadOptions& options, FileRead* read);
 
 // Reads one report from standard input, as ReadReportFile reads a file (in
 // binary mode on Windows); any kind of input is read.

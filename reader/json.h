@@ -1,11 +1,15 @@
-// A parsed report as one JSON object (docs/report-schema.md describes it).
+// A loaded report as one JSON object (docs/report-schema.md describes it).
 #ifndef TESSARY_READER_JSON_H
 #define TESSARY_READER_JSON_H
 
-#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/codepage.h"
+#include "reader/facts.h"
+#include "reader/load.h"
+#include "reader/outputs/json_writer.h"
 #include "reader/report.h"
 #include "reader/status.h"
 
@@ -13,21 +17,22 @@ namespace reader {
 
 constexpr int kSchemaVersion = 2;
 
-using Json = nlohmann::ordered_json;
+// The report's object: for a report, its status, notes, sections and facts;
+// for a file that was not read as one (not a report, unreadable), its name,
+// status, reasons and notes alone.
+void WriteReportJson(JsonWriter& w, const LoadedReport& report);
 
-// The report's object as one line of JSON Lines, appended to out without
-// the line end, written straight from the document's facts.
+// The object of a parsed report from its parts.
+void WriteReportJson(JsonWriter& w, const Document& doc, std::string_view file,
+                     const CodePage& page, const Verdict& verdict,
+                     const std::vector<Fact>& facts);
+
+// The report's object as one line of JSON Lines (without its line end).
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,
                     const Verdict& verdict, std::string& out);
 
-// The same object parsed: what the pretty form dumps with indentation.
-Json ToJson(const Document& doc, std::string_view file, const CodePage& page,
-            const Verdict& verdict);
-
-// The object of a file that was not read as a report (not a report,
-// unreadable): its name, status and reason, no sections. One line, appended
-// to out without the line end.
-void AppendJsonUnread(std::string_view file, const Verdict& verdict, std::string& out);
+// A fact's value as JSON: a string, a number, true or false, or null.
+void WriteFactValue(JsonWriter& w, FactType type, const std::string& value, bool isNull);
 
 }  // namespace reader
 

@@ -12,16 +12,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "reader/outputs/json_writer.h"
 #include "reader/sha256.h"
 
 namespace reader {
 
 namespace {
-
-// An integer as JSON.
-void AppendNumber(long long value, std::string& out) {
-  out += std::to_string(value);
-}
 
 // "2026-12-12T23:51:15Z" from seconds since 1970.
 std::string IsoTime(long long seconds) {
@@ -58,85 +54,36 @@ std::string Percent(long long tenths) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " %";
 }
 
-// A reason without the line it names: "cut short after line 40" counts with
-// every other cut.
-std::string ReasonKind(const std::string& reason) {
-  for (const char* at : {" after line ", " at line "}) {
-    const std::size_t pos = reason.find(at);
-    if (pos != std::string::npos) {
-      return reason.substr(0, pos);
-    }
+// A chart's counts: [[name, count], ...], most first.
+void WriteTally(JsonWriter& w, Tally tally) {
+  tally.Sort();
+  w.BeginArray();
+  for (const auto& entry : tally.counts) {
+    w.BeginArray().String(entry.first).Integer(entry.second).EndArray();
   }
-  return reason;
+  w.EndArray();
 }
 
-void AppendTally(Tally tally, std::string& out) {
-  tally.Sort();
-  out += '[';
-  bool first = true;
-  for (const auto& entry : tally.counts) {
-    out += first ? "[" : ",[";
-    first = false;
-    AppendIslandString(entry.first, out);
-    out += ',';
-    AppendNumber(entry.second, out);
-    out += ']';
-  }
-  out += ']';
+// A writer of the page's data island: one line, its escaping.
+JsonWriter IslandWriter(std::string& out) {
+  return JsonWriter(out, 0, JsonEscaping::Island);
 }
 
 }  // namespace
 
-void AppendIslandString(std::string_view utf8, std::string& out) {
-  static const char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  std::size_t run = 0;
-  auto escape = [&](std::size_t i, std::size_t length, unsigned code) {
-    out.append(utf8.data() + run, i - run);
-    run = i + length;
-    out.append("\\u");
-    out.push_back(kHex[(code >> 12) & 15]);
-    out.push_back(kHex[(code >> 8) & 15]);
-    out.push_back(kHex[(code >> 4) & 15]);
-    out.push_back(kHex[code & 15]);
-  };
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c == '"' || c == '\\') {
-      out.append(utf8.data() + run, i - run);
-      run = i + 1;
-      out.push_back('\\');
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-      escape(i, 1, c);
-    } else if (c == 0xE2 && i + 2 < utf8.size() &&
-               static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ||
-                static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
-      escape(i, 3, 0x2028u + (static_cast<unsigned char>(utf8[i + 2]) - 0xA8u));
-      i += 2;
-    }
-  }
-  out.append(utf8.data() + run, utf8.size() - run);
-  out.push_back('"');
-}
-
 struct FleetPage::State {
-  // The previous fleet: each machine's facts by its key, and whether the
-  // present fleet has it.
-  struct Old {
-    std::string name;
-    ReportFacts facts;
-    bool matched = false;
-  };
-  std::vector<Old> previous;
-  std::unordered_multimap<std::string, std::size_t> previousByKey;
-  std::size_t previousFiles = 0;
+  // Both fleets as the changes remember them: the previous one's files and
+  // this one's, matched and compared when the page is finished.
+  FleetChanges fleet;
   bool withPrevious = false;
+  std::vector<long long> machineOf;  // by file of this fleet: its machine's index, or -1
 
-  std::string machines;  // the machines' objects, comma-separated
+  // Each machine's object, left open for its changes since the previous
+  // fleet.
+  std::vector<std::string> machines;
   std::string scratch;
-  std::string problems;
+  // The problems, [machine, kind, text] each, with the file they come from.
+  std::vector<std::pair<std::size_t, std::string>> problems;
   std::map<std::string, int> labels;  // detail labels and titles: their index
   std::vector<const std::string*> labelOrder;
   long long index = 0;  // machines so far
@@ -146,11 +93,14 @@ struct FleetPage::State {
   long long memory[6] = {};
   long long freeBins[10] = {};
   long long freeError = 0, freeUnknown = 0;
-  std::string low;  // [index, tenths] of machines under 10 % on the system drive
+  std::vector<std::pair<long long, long long>> low;  // machines under 10 % on the system drive
   long long newest = -1, oldest = -1;
   std::string newestFile, oldestFile;
-  std::string added;  // [index, name] of machines the previous fleet lacks
-  long long changed = 0, unchanged = 0;
+
+  // What the comparison with the previous fleet found.
+  std::vector<std::pair<long long, std::string>> added;  // machine (or -1) and name
+  std::vector<std::string> removed;
+  FleetCounts counts;
 
   int Label(const std::string& text) {
     const auto found = labels.find(text);
@@ -162,19 +112,21 @@ struct FleetPage::State {
     return n;
   }
 
-  // A problem of the machine at (-1: a file not read): "WHO: WHAT".
-  void Problem(long long at, const char* kind, std::string_view who, std::string_view what) {
+  // A problem of the machine at (-1: a file not read): "WHO: WHAT", from
+  // the file of this fleet numbered file.
+  void Problem(std::size_t file, long long at, const char* kind, std::string_view who,
+               std::string_view what) {
     std::string text(who);
     text += ": ";
     text += what;
-    problems += problems.empty() ? "[" : ",[";
-    AppendNumber(at, problems);
-    problems += ",";
-    AppendIslandString(kind, problems);
-    problems += ",";
-    AppendIslandString(text, problems);
-    problems += "]";
+    std::string entry;
+    IslandWriter(entry).BeginArray().Integer(at).String(kind).String(text).EndArray();
+    problems.emplace_back(file, std::move(entry));
   }
+
+  // The changes since the previous fleet: each machine matched, the pairs
+  // that differ read again and compared.
+  void Compare(const ReadFacts& read);
 };
 
 FleetPage::FleetPage() : state_(new State) {}
@@ -182,21 +134,21 @@ FleetPage::~FleetPage() {
   delete state_;
 }
 
-void FleetPage::AddPrevious(MachineView machine) {
-  State& s = *state_;
-  s.withPrevious = true;
-  ++s.previousFiles;
-  if (!machine.read) {
-    return;
-  }
-  s.previousByKey.emplace(MatchKey(machine), s.previous.size());
-  s.previous.push_back(
-      {machine.name.empty() ? machine.file : machine.name, std::move(machine.facts)});
+void FleetPage::ExpectPrevious() {
+  state_->withPrevious = true;
 }
 
-void FleetPage::Add(const MachineView& m) {
+void FleetPage::AddPrevious(FleetReport report) {
+  state_->withPrevious = true;
+  state_->fleet.Add(FleetChanges::kOld, std::move(report));
+}
+
+void FleetPage::Add(const MachineView& m, FleetReport report) {
   State& s = *state_;
-  ++s.files;
+  const auto file = static_cast<std::size_t>(s.files++);
+  if (s.withPrevious) {
+    s.fleet.Add(FleetChanges::kNew, std::move(report));
+  }
   if (m.time >= 0) {
     if (s.newest < 0 || m.time > s.newest) {
       s.newest = m.time;
@@ -213,8 +165,8 @@ void FleetPage::Add(const MachineView& m) {
       break;
     case Status::Partial:
       ++s.partial;
-      for (const std::string& reason : m.verdict.reasons) {
-        s.partialReasons.Add(ReasonKind(reason));
+      for (const Reason& reason : m.verdict.reasons) {
+        s.partialReasons.Add(Words(reason, false));
       }
       break;
     case Status::NotAReport:
@@ -225,13 +177,15 @@ void FleetPage::Add(const MachineView& m) {
       break;
   }
   if (!m.read) {
-    s.Problem(-1, StatusName(m.verdict.status), m.file, StatusText(m.verdict));
+    s.machineOf.push_back(-1);
+    s.Problem(file, -1, StatusName(m.verdict.status), m.file, StatusText(m.verdict));
     return;
   }
   const long long at = s.index++;
+  s.machineOf.push_back(at);
   const std::string shownName = m.name.empty() ? m.file : m.name;
   if (!m.verdict.IsWhole()) {
-    s.Problem(at, "not whole", shownName, StatusText(m.verdict));
+    s.Problem(file, at, "not whole", shownName, StatusText(m.verdict));
   }
 
   // Charts.
@@ -253,11 +207,7 @@ void FleetPage::Add(const MachineView& m) {
     const long long bin = systemTenths >= 1000 ? 9 : systemTenths < 0 ? 0 : systemTenths / 100;
     ++s.freeBins[bin];
     if (systemTenths < 100) {
-      s.low += s.low.empty() ? "[" : ",[";
-      AppendNumber(at, s.low);
-      s.low += ",";
-      AppendNumber(systemTenths, s.low);
-      s.low += "]";
+      s.low.emplace_back(at, systemTenths);
     }
   } else if (systemSpace == Space::Error) {
     ++s.freeError;
@@ -266,119 +216,52 @@ void FleetPage::Add(const MachineView& m) {
     ++s.freeUnknown;
     systemText = system == nullptr ? "no drive " + std::string(1, m.systemLetter) + ":" : "unknown";
   }
-  if (m.winsockError) {
+  if (!m.winsockError.empty()) {
     s.failures.Add("Winsock error");
-    s.Problem(at, "failure", shownName, "Winsock Version Out Of Date Or Error");
+    s.Problem(file, at, "failure", shownName, m.winsockError);
   }
   for (const std::string& error : m.hostErrors) {
     s.failures.Add("host look-up: " + error);
-    s.Problem(at, "failure", shownName, error);
+    s.Problem(file, at, "failure", shownName, error);
   }
   for (const DriveView& drive : m.drives) {
     const std::string letter = std::string(1, drive.letter) + ":";
-    if (drive.volumeError) {
-      s.failures.Add("volume: Volume Information Error");
-      s.Problem(at, "failure", shownName, "drive " + letter + " Volume Information Error");
-    }
-    if (drive.spaceError) {
-      s.failures.Add("volume: Disk Free Space Error");
-      s.Problem(at, "failure", shownName, "drive " + letter + " Disk Free Space Error");
+    for (const std::string* error : {&drive.volumeError, &drive.spaceError}) {
+      if (!error->empty()) {
+        s.failures.Add("volume: " + *error);
+        s.Problem(file, at, "failure", shownName, "drive " + letter + " " + *error);
+      }
     }
     long long tenths = 0;
-    if (drive.type == "Fixed Disk" && FreeSpace(drive, &tenths) == Space::Known && tenths < 100) {
-      s.Problem(at, "low disk", shownName, "drive " + letter + " " + Percent(tenths) + " free");
+    if (drive.fixed && FreeSpace(drive, &tenths) == Space::Known && tenths < 100) {
+      s.Problem(file, at, "low disk", shownName, "drive " + letter + " " + Percent(tenths) + " free");
     }
   }
 
-  // Changes since the previous fleet.
-  std::vector<Difference> changes;
-  bool isNew = false;
-  if (s.withPrevious) {
-    const std::string key = MatchKey(m);
-    auto range = s.previousByKey.equal_range(key);
-    State::Old* old = nullptr;
-    for (auto it = range.first; it != range.second; ++it) {
-      if (!s.previous[it->second].matched) {
-        old = &s.previous[it->second];
-        break;
-      }
-    }
-    if (old == nullptr) {
-      isNew = true;
-      s.added += s.added.empty() ? "[" : ",[";
-      AppendNumber(at, s.added);
-      s.added += ",";
-      AppendIslandString(shownName, s.added);
-      s.added += "]";
-    } else {
-      old->matched = true;
-      changes = Compare(old->facts, m.facts);
-      ++(changes.empty() ? s.unchanged : s.changed);
-      for (const Difference& change : changes) {
-        const char* why = WhyItMatters(change);
-        if (why == nullptr) {
-          continue;
-        }
-        std::string text = why;
-        text += " (";
-        text += change.where;
-        if (change.kind == Difference::Kind::Changed) {
-          text += ": ";
-          text += change.before;
-          text += " \u2192 ";
-          text += change.after;
-        }
-        text += ")";
-        s.Problem(at, "changed", shownName, text);
-      }
-    }
-  }
-
-  // The machine's row, detail and changes.
-  std::string& out = s.machines;
-  if (at > 0) {
-    out += ',';
-  }
-  out += "{\"f\":";
-  AppendIslandString(m.file, out);
-  out += ",\"n\":";
-  AppendIslandString(m.name, out);
-  out += ",\"u\":";
-  AppendIslandString(m.user, out);
-  out += ",\"o\":";
-  AppendIslandString(m.hasOs && m.os.empty() ? "(not named)" : m.os, out);
-  out += ",\"p\":";
-  AppendIslandString(m.processorName, out);
-  out += ",\"c\":";
-  AppendNumber(m.processors, out);
-  out += ",\"k\":";
-  AppendNumber(m.memoryKb, out);
-  out += ",\"s\":";
-  AppendNumber(systemSpace == Space::Known ? systemTenths : -1, out);
-  out += ",\"sl\":";
-  AppendIslandString(std::string(1, m.systemLetter) + ":", out);
+  // The machine's row and detail; its changes follow when the page is finished.
+  s.machines.emplace_back();
+  JsonWriter w = IslandWriter(s.machines.back());
+  w.BeginObject();
+  w.Key("f").String(m.file);
+  w.Key("n").String(m.name);
+  w.Key("u").String(m.user);
+  w.Key("o").String(m.hasOs && m.os.empty() ? "(not named)" : m.os);
+  w.Key("p").String(m.processorName);
+  w.Key("c").Integer(m.processors);
+  w.Key("k").Integer(m.memoryKb);
+  w.Key("s").Integer(systemSpace == Space::Known ? systemTenths : -1);
+  w.Key("sl").String(std::string(1, m.systemLetter) + ":");
   if (!systemText.empty()) {
-    out += ",\"sx\":";
-    AppendIslandString(systemText, out);
+    w.Key("sx").String(systemText);
   }
-  out += ",\"t\":";
-  AppendNumber(m.hasUpTime ? m.upTimeSeconds : -1, out);
-  out += ",\"st\":";
-  AppendIslandString(StatusName(m.verdict.status), out);
-  std::string why = StatusText(m.verdict);
-  for (const std::string& note : m.verdict.notes) {
-    why += "; " + note;
-  }
+  w.Key("t").Integer(m.hasUpTime ? m.upTimeSeconds : -1);
+  w.Key("st").String(StatusName(m.verdict.status));
+  const std::string why = StatusAndNotes(m.verdict);
   if (why != StatusName(m.verdict.status)) {
-    out += ",\"why\":";
-    AppendIslandString(why, out);
+    w.Key("why").String(why);
   }
   if (m.time >= 0) {
-    out += ",\"m\":";
-    AppendIslandString(IsoTime(m.time), out);
-  }
-  if (isNew) {
-    out += ",\"new\":1";
+    w.Key("m").String(IsoTime(m.time));
   }
   // The detail, one string (the browser parses one string per machine
   // far faster than thousands of small values): sections apart by a line
@@ -409,139 +292,191 @@ void FleetPage::Add(const MachineView& m) {
     }
     detail += std::to_string(s.Label(section.title));
     for (const DetailLine& line : section.lines) {
-      const bool flag = line.label == "Volume Flag";
-      const int label = s.Label(flag ? line.value : line.label);
+      const int label = s.Label(line.label);
       detail += '|';
-      if (flag) {
+      if (line.flag) {
         detail += '*';
       }
       detail += std::to_string(line.missing ? -label - 1 : label);
-      field(flag ? std::string_view() : std::string_view(line.value));
+      field(line.flag ? std::string_view() : std::string_view(line.value));
     }
   }
-  out += ",\"d\":";
-  AppendIslandString(detail, out);
-  if (!changes.empty()) {
-    out += ",\"ch\":[";
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-      const Difference& change = changes[i];
-      out += i == 0 ? "[" : ",[";
-      AppendIslandString(change.kind == Difference::Kind::Added     ? "+"
-                         : change.kind == Difference::Kind::Removed ? "-"
-                                                                    : "~",
-                         out);
-      out += ',';
-      AppendIslandString(change.where, out);
-      out += ',';
-      AppendIslandString(change.before, out);
-      out += ',';
-      AppendIslandString(change.after, out);
-      out += ']';
-    }
-    out += ']';
-  }
-  out += '}';
+  w.Key("d").String(detail);
 }
 
-std::string FleetPage::Island() {
-  State& s = *state_;
-  std::string out;
-  out.reserve(s.machines.size() + s.problems.size() + 4096);
-  out += "{\"format\":1,\"summary\":{\"files\":";
-  AppendNumber(s.files, out);
-  out += ",\"machines\":";
-  AppendNumber(s.index, out);
-  out += ",\"whole\":";
-  AppendNumber(s.whole, out);
-  out += ",\"partial\":";
-  AppendNumber(s.partial, out);
-  out += ",\"not_report\":";
-  AppendNumber(s.notReport, out);
-  out += ",\"unreadable\":";
-  AppendNumber(s.unreadable, out);
-  out += ",\"partial_reasons\":";
-  AppendTally(s.partialReasons, out);
-  for (const auto& [key, time, file] : {std::make_tuple("newest", s.newest, &s.newestFile),
-                                        std::make_tuple("oldest", s.oldest, &s.oldestFile)}) {
-    out += ",\"";
-    out += key;
-    out += "\":";
-    if (time < 0) {
-      out += "null";
-    } else {
-      out += "{\"time\":";
-      AppendIslandString(IsoTime(time), out);
-      out += ",\"file\":";
-      AppendIslandString(*file, out);
-      out += '}';
+void FleetPage::State::Compare(const ReadFacts& read) {
+  const std::vector<FleetReport>& now = fleet.Reports(FleetChanges::kNew);
+  for (const Match& match : fleet.Matches()) {
+    const MachineChange change = fleet.Outcome(match, read, counts);
+    if (change.now == nullptr) {
+      removed.push_back(change.machine);
+      continue;
     }
-  }
-  out += ",\"previous\":";
-  if (!s.withPrevious) {
-    out += "null";
-  } else {
-    out += "{\"files\":";
-    AppendNumber(static_cast<long long>(s.previousFiles), out);
-    out += ",\"added\":[" + s.added + "],\"removed\":[";
-    bool first = true;
-    for (const State::Old& old : s.previous) {
-      if (!old.matched) {
-        out += first ? "" : ",";
-        first = false;
-        AppendIslandString(old.name, out);
+    const auto file = static_cast<std::size_t>(match.now);
+    const long long at = machineOf[file];
+    if (change.old == nullptr) {
+      added.emplace_back(at, change.machine);
+      if (at >= 0) {
+        JsonWriter w = IslandWriter(machines[static_cast<std::size_t>(at)]);
+        w.ResumeObject().Key("new").Integer(1);
+      }
+      continue;
+    }
+    const std::string& who = now[file].key.machine.empty() ? now[file].file : change.machine;
+    if (change.changedWhileRead != nullptr) {
+      Problem(file, at, "changed", who,
+              "changed while read (" + change.changedWhileRead->file + ")");
+    }
+    if (change.differences.empty() || at < 0) {
+      continue;
+    }
+    JsonWriter w = IslandWriter(machines[static_cast<std::size_t>(at)]);
+    w.ResumeObject().Key("ch").BeginArray();
+    for (const Difference& d : change.differences) {
+      w.BeginArray();
+      w.String(d.kind == Difference::Kind::Added     ? "+"
+               : d.kind == Difference::Kind::Removed ? "-"
+                                                     : "~");
+      w.String(PlaceText(d.place));
+      w.String(d.kind == Difference::Kind::Added ? std::string() : ValueText(d.before));
+      w.String(d.kind == Difference::Kind::Removed ? std::string() : ValueText(d.after));
+      w.EndArray();
+      if (const char* why = WhyItMatters(d)) {
+        std::string text = why;
+        text += " (";
+        text += PlaceText(d.place);
+        if (d.kind == Difference::Kind::Changed) {
+          text += ": ";
+          text += ValueText(d.before);
+          text += " \u2192 ";
+          text += ValueText(d.after);
+        }
+        text += ")";
+        Problem(file, at, "changed", who, text);
       }
     }
-    out += "],\"changed\":";
-    AppendNumber(s.changed, out);
-    out += ",\"unchanged\":";
-    AppendNumber(s.unchanged, out);
-    out += '}';
+    w.EndArray();
   }
-  out += "},\"charts\":{\"os\":";
-  AppendTally(s.os, out);
-  out += ",\"free\":{\"bins\":[";
+  std::stable_sort(problems.begin(), problems.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool FleetPage::ChangedWhileRead() const {
+  return state_->counts.changedWhileRead > 0;
+}
+
+std::string FleetPage::Island(const ReadFacts& read) {
+  State& s = *state_;
+  if (s.withPrevious) {
+    s.Compare(read);
+  }
+  std::size_t size = 4096;
+  for (const std::string& machine : s.machines) {
+    size += machine.size() + 2;
+  }
+  std::string out;
+  out.reserve(size);
+  JsonWriter w = IslandWriter(out);
+  w.BeginObject();
+  w.Key("format").Integer(1);
+  w.Key("summary").BeginObject();
+  w.Key("files").Integer(s.files);
+  w.Key("machines").Integer(s.index);
+  w.Key("whole").Integer(s.whole);
+  w.Key("partial").Integer(s.partial);
+  w.Key("not_report").Integer(s.notReport);
+  w.Key("unreadable").Integer(s.unreadable);
+  w.Key("partial_reasons");
+  WriteTally(w, s.partialReasons);
+  for (const auto& [key, time, file] : {std::make_tuple("newest", s.newest, &s.newestFile),
+                                        std::make_tuple("oldest", s.oldest, &s.oldestFile)}) {
+    w.Key(key);
+    if (time < 0) {
+      w.Null();
+    } else {
+      w.BeginObject().Key("time").String(IsoTime(time)).Key("file").String(*file).EndObject();
+    }
+  }
+  w.Key("previous");
+  if (!s.withPrevious) {
+    w.Null();
+  } else {
+    w.BeginObject();
+    w.Key("files").Integer(static_cast<long long>(s.fleet.Reports(FleetChanges::kOld).size()));
+    w.Key("added").BeginArray();
+    for (const auto& [at, name] : s.added) {
+      w.BeginArray().Integer(at).String(name).EndArray();
+    }
+    w.EndArray();
+    w.Key("removed").BeginArray();
+    for (const std::string& name : s.removed) {
+      w.String(name);
+    }
+    w.EndArray();
+    w.Key("changed").Integer(static_cast<long long>(s.counts.changed));
+    w.Key("unchanged").Integer(static_cast<long long>(s.counts.unchanged));
+    if (s.counts.changedWhileRead > 0) {
+      w.Key("changed_while_read").Integer(static_cast<long long>(s.counts.changedWhileRead));
+    }
+    w.EndObject();
+  }
+  w.EndObject();
+  w.Key("charts").BeginObject();
+  w.Key("os");
+  WriteTally(w, s.os);
+  w.Key("free").BeginObject().Key("bins").BeginArray();
   for (int i = 0; i < 10; ++i) {
-    out += i == 0 ? "[" : ",[";
-    AppendIslandString(std::to_string(i * 10) + "\u2013" + std::to_string(i * 10 + 10) + " %", out);
-    out += ',';
-    AppendNumber(s.freeBins[i], out);
-    out += ']';
+    w.BeginArray()
+        .String(std::to_string(i * 10) + "\u2013" + std::to_string(i * 10 + 10) + " %")
+        .Integer(s.freeBins[i])
+        .EndArray();
   }
-  out += "],\"error\":";
-  AppendNumber(s.freeError, out);
-  out += ",\"unknown\":";
-  AppendNumber(s.freeUnknown, out);
-  out += ",\"low\":[" + s.low + "]},\"memory\":[";
+  w.EndArray();
+  w.Key("error").Integer(s.freeError);
+  w.Key("unknown").Integer(s.freeUnknown);
+  w.Key("low").BeginArray();
+  for (const auto& [at, tenths] : s.low) {
+    w.BeginArray().Integer(at).Integer(tenths).EndArray();
+  }
+  w.EndArray().EndObject();
+  w.Key("memory").BeginArray();
   for (int i = 0; i < 6; ++i) {
-    out += i == 0 ? "[" : ",[";
-    AppendIslandString(kMemoryBins[i], out);
-    out += ',';
-    AppendNumber(s.memory[i], out);
-    out += ']';
+    w.BeginArray().String(kMemoryBins[i]).Integer(s.memory[i]).EndArray();
   }
-  out += "],\"cpu_count\":";
-  AppendTally(s.cpuCount, out);
-  out += ",\"cpu_name\":";
-  AppendTally(s.cpuName, out);
-  out += ",\"failures\":";
-  AppendTally(s.failures, out);
-  out += "},\"problems\":[" + s.problems + "],\"labels\":[";
-  for (std::size_t i = 0; i < s.labelOrder.size(); ++i) {
-    out += i == 0 ? "" : ",";
-    AppendIslandString(*s.labelOrder[i], out);
+  w.EndArray();
+  w.Key("cpu_count");
+  WriteTally(w, s.cpuCount);
+  w.Key("cpu_name");
+  WriteTally(w, s.cpuName);
+  w.Key("failures");
+  WriteTally(w, s.failures);
+  w.EndObject();
+  w.Key("problems").BeginArray();
+  for (const auto& problem : s.problems) {
+    w.Raw(problem.second);
   }
-  out += "],\"machines\":[";
-  out += s.machines;
-  out += "]}";
+  w.EndArray();
+  w.Key("labels").BeginArray();
+  for (const std::string* label : s.labelOrder) {
+    w.String(*label);
+  }
+  w.EndArray();
+  w.Key("machines").BeginArray();
+  for (std::string& machine : s.machines) {
+    IslandWriter(machine).ResumeObject().EndObject();
+    w.Raw(machine);
+  }
+  w.EndArray();
+  w.EndObject();
   return out;
 }
 
-std::string FleetPage::Finish() {
+std::string FleetPage::Finish(const ReadFacts& read) {
   const std::string_view script = PageScript();
   const std::string_view style = PageStyle();
   const auto scriptHash = Sha256(script);
   const auto styleHash = Sha256(style);
-  std::string island = Island();
+  std::string island = Island(read);
   std::string page;
   page.reserve(island.size() + script.size() + style.size() + 2048);
   page +=

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/fleet/changes.h"
 #include "reader/fleet_view.h"
 
 namespace reader {
@@ -18,10 +19,6 @@ namespace reader {
 // The page's own script and style, as checked in (reader/page/), built in.
 std::string_view PageScript();
 std::string_view PageStyle();
-
-// text as a JSON string that may stand inside a <script> element: besides
-// JSON's own escapes, <, >, &, U+2028 and U+2029 are written as \u escapes.
-void AppendIslandString(std::string_view utf8, std::string& out);
 
 // The page, one file at a time: the previous fleet first (for the changes
 // since), then the reports themselves.
@@ -32,16 +29,21 @@ class FleetPage {
   FleetPage(const FleetPage&) = delete;
   FleetPage& operator=(const FleetPage&) = delete;
 
-  // A file of the previous fleet; its facts are what the present fleet's
-  // are compared with.
-  void AddPrevious(MachineView machine);
+  // The page compares the fleet with a previous one (whose files follow).
+  void ExpectPrevious();
+  // A file of the previous fleet, as the changes remember it.
+  void AddPrevious(FleetReport report);
   // A file of the fleet: a report (machine.read) or a file that was not one;
-  // its facts are needed only where there is a previous fleet.
-  void Add(const MachineView& machine);
-  // The whole page.
-  std::string Finish();
+  // report is what the changes remember of it, needed only where there is a
+  // previous fleet.
+  void Add(const MachineView& machine, FleetReport report = FleetReport());
+  // The whole page. Where there is a previous fleet, the machines are
+  // matched, and the pairs whose facts differ read again (read).
+  std::string Finish(const ReadFacts& read = ReadFacts());
   // The data island alone (what Finish() puts between the script tags).
-  std::string Island();
+  std::string Island(const ReadFacts& read = ReadFacts());
+  // Whether a file of a pair no longer held what was read first.
+  bool ChangedWhileRead() const;
 
  private:
   struct State;

@@ -92,70 +92,135 @@ constexpr Template NaOnly(Template t) {
   t.naOnly = true;
   return t;
 }
+// The program always writes the line (or another of its slot), unless the
+// failure line of slot instead stands in its place.
+constexpr Template Always(Template t, std::uint8_t instead = 0) {
+  t.required = true;
+  t.unless = instead;
+  return t;
+}
+// A drive type's heading: the type's text, and whether its volume and space
+// are asked (the lines that always follow then); a drive not asked about is
+// its caption alone.
+constexpr Template DriveHead(const char* pattern, const char* type, const char* id, bool asks) {
+  Template t = Row(S::Drive, R::Heading, V::Letter, 0, type, pattern, K("letter", "type"));
+  t.id = id;
+  t.alone = !asks;
+  return t;
+}
+// A failed host step's heading: the place of the block it stands for; no
+// host block follows it.
+constexpr Template HostFailure(const char* pattern, const char* step, std::uint8_t rank) {
+  Template t = Row(S::HostError, R::Heading, V::None, 0, step, pattern, K("failure"));
+  t.rank = rank;
+  t.endsHosts = true;
+  return t;
+}
+
+// The sections in report order, by kind: their names, keys and ranks, and
+// which every report has.
+constexpr std::uint8_t kHostRank = 8;
+constexpr std::uint8_t kMachineRank = 9;
+SectionInfo Info(S kind, const char* name, const char* key, std::uint8_t rank, bool required,
+                 S after = S::Start) {
+  SectionInfo info;
+  info.kind = kind;
+  info.name = name;
+  info.key = key;
+  info.rank = rank;
+  info.required = required;
+  info.after = after;
+  info.byLetter = kind == S::Drive;
+  return info;
+}
+// clang-format off
+std::vector<SectionInfo> ReportSections() {
+  return {
+      Info(S::Start, "Start", "start", 0, false),
+      Info(S::SystemBios, "System Bios", "system_bios", 1, true),
+      Info(S::VideoBios, "Video Bios", "video_bios", 2, true),
+      Info(S::OsVersion, "Os Version", "os_version", 3, true),
+      Info(S::Processor, "Processor", "processor", 4, true),
+      Info(S::WindowsNetwork, "Windows Network", "windows_network", 5, true),
+      Info(S::Memory, "Memory Information", "memory", 6, true),
+      Info(S::Winsock, "Winsock Information", "winsock", 7, true),
+      Info(S::LocalHost, "Local Host", "local_host", kHostRank, true),
+      Info(S::LocalMachine, "Local Machine", "local_machine", kMachineRank, false, S::LocalHost),
+      Info(S::HostError, "Host Error", "host_error", 0, false),
+      Info(S::BootType, "Boot Type", "boot_type", 11, true),
+      Info(S::Command, "Command", "command", 12, true),
+      Info(S::Directory, "Directory", "directory", 13, true),
+      Info(S::UpTime, "Windows Up-Time", "uptime", 14, true),
+      Info(S::Drive, "Drive", "drive", 15, false),
+      Info(S::Display, "Display Information", "display", 16, true),
+      Info(S::Mouse, "Mouse Information", "mouse", 17, true),
+      Info(S::MouseMetrics, "Mouse Metrics", "mouse_metrics", 18, true),
+  };
+}
 
 // Every line a report can hold, section by section, in the order the report
 // writes them. A label's verdict texts follow the label; a line the system
 // leaves out (an unknown boot mode, a directory of three characters or fewer)
 // is simply absent.
-// clang-format off
-const std::vector<Template> kTemplates = {
+std::vector<Template> ReportLines() {
+  return {
     Head(S::SystemBios, "- System Bios : "),
-    Fact(S::SystemBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A"),
-    Fact(S::SystemBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A"),
-    Fact(S::SystemBios, 3, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A"),
+    Always(Fact(S::SystemBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A")),
+    Always(Fact(S::SystemBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A")),
+    Always(Fact(S::SystemBios, 3, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A")),
 
     Head(S::VideoBios, "- Video Bios : "),
-    Fact(S::VideoBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A"),
-    Fact(S::VideoBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A"),
+    Always(Fact(S::VideoBios, 1, V::Text, "Bios Version", "\t Bios Version : %s ", K("bios_version"), "N/A")),
+    Always(Fact(S::VideoBios, 2, V::Text, "Bios Date", "\t Bios Date : %s ", K("bios_date"), "N/A")),
 
     Head(S::OsVersion, "- Os Version : "),
-    Verdict(S::OsVersion, 2, "dbcs_user_exe_version", "(DBCS) User.Exe Version", "\t (DBCS) User.Exe Version : "),
-    Verdict(S::OsVersion, 3, "debugging_user_exe_version", "Debugging User.Exe Version", "\t Debugging User.Exe Version : "),
+    Always(Verdict(S::OsVersion, 2, "dbcs_user_exe_version", "(DBCS) User.Exe Version", "\t (DBCS) User.Exe Version : ")),
+    Always(Verdict(S::OsVersion, 3, "debugging_user_exe_version", "Debugging User.Exe Version", "\t Debugging User.Exe Version : ")),
     // The system's name: an empty name line when the system cannot be named.
-    Fact(S::OsVersion, 1, V::Text, "Name", "\t %s", K("name"), ""),
+    Always(Fact(S::OsVersion, 1, V::Text, "Name", "\t %s", K("name"), "")),
 
     Head(S::Processor, "- Processor : "),
-    Fact(S::Processor, 1, V::Int, "Quantity", "\t Quantity : %d ", K("quantity")),
-    Fact(S::Processor, 2, V::Text, "Processor Type", "\t Processor Type : %s ", K("processor_type"), "N/A."),
-    Fact(S::Processor, 3, V::Text, "Processor Name", "\t Processor Name : %s ", K("processor_name"), "N/A."),
-    Fact(S::Processor, 4, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A."),
-    Fact(S::Processor, 5, V::Int, "Speed", "\t Speed : %dMhz ", K("speed_mhz")),
-    NaOnly(Fact(S::Processor, 5, V::Text, "Speed", "\t Speed : %s ", K("speed_mhz"), "N/A.")),
-    Fact(S::Processor, 6, V::Int, "Level", "\t Level : %d ", K("level")),
-    Fact(S::Processor, 7, V::Int, "Granularity", "\t Granularity : %dK ", K("granularity_kb")),
-    Fact(S::Processor, 8, V::Int, "Revision", "\t Revision : %d ", K("revision")),
-    Verdict(S::Processor, 9, "high_end_processor", "High-End Processor", "\t High-End Processor : "),
+    Always(Fact(S::Processor, 1, V::Int, "Quantity", "\t Quantity : %d ", K("quantity"))),
+    Always(Fact(S::Processor, 2, V::Text, "Processor Type", "\t Processor Type : %s ", K("processor_type"), "N/A.")),
+    Always(Fact(S::Processor, 3, V::Text, "Processor Name", "\t Processor Name : %s ", K("processor_name"), "N/A.")),
+    Always(Fact(S::Processor, 4, V::Text, "Identifier", "\t Identifier : %s ", K("identifier"), "N/A.")),
+    Always(Fact(S::Processor, 5, V::Int, "Speed", "\t Speed : %dMhz ", K("speed_mhz"))),
+    Always(NaOnly(Fact(S::Processor, 5, V::Text, "Speed", "\t Speed : %s ", K("speed_mhz"), "N/A."))),
+    Always(Fact(S::Processor, 6, V::Int, "Level", "\t Level : %d ", K("level"))),
+    Always(Fact(S::Processor, 7, V::Int, "Granularity", "\t Granularity : %dK ", K("granularity_kb"))),
+    Always(Fact(S::Processor, 8, V::Int, "Revision", "\t Revision : %d ", K("revision"))),
+    Always(Verdict(S::Processor, 9, "high_end_processor", "High-End Processor", "\t High-End Processor : ")),
 
     Head(S::WindowsNetwork, "- Windows Network : "),
-    Fact(S::WindowsNetwork, 1, V::Text, "Machine Name", "\t Machine Name : %s ", K("machine_name")),
-    Fact(S::WindowsNetwork, 2, V::Text, "User Name", "\t User Name : %s ", K("user_name")),
-    Verdict(S::WindowsNetwork, 3, "security_present", "Security Present", "\t Security Present: "),
+    Always(Fact(S::WindowsNetwork, 1, V::Text, "Machine Name", "\t Machine Name : %s ", K("machine_name"))),
+    Always(Fact(S::WindowsNetwork, 2, V::Text, "User Name", "\t User Name : %s ", K("user_name"))),
+    Always(Verdict(S::WindowsNetwork, 3, "security_present", "Security Present", "\t Security Present: ")),
 
     Head(S::Memory, "- Memory Information :"),
-    Fact(S::Memory, 1, V::KbMb, "Total Physical Memory", "\t Total Physical Memory: %d KB / %d MB", K("total_physical_kb", "total_physical_mb")),
-    Volatile(Fact(S::Memory, 2, V::KbMb, "Used Memory", "\t Used Memory: %d KB / %d MB", K("used_kb", "used_mb"))),
-    Volatile(Fact(S::Memory, 3, V::KbMb, "Free Memory", "\t Free Memory: %d KB / %d MB", K("free_kb", "free_mb"))),
+    Always(Fact(S::Memory, 1, V::KbMb, "Total Physical Memory", "\t Total Physical Memory: %d KB / %d MB", K("total_physical_kb", "total_physical_mb"))),
+    Always(Volatile(Fact(S::Memory, 2, V::KbMb, "Used Memory", "\t Used Memory: %d KB / %d MB", K("used_kb", "used_mb")))),
+    Always(Volatile(Fact(S::Memory, 3, V::KbMb, "Free Memory", "\t Free Memory: %d KB / %d MB", K("free_kb", "free_mb")))),
 
     Head(S::Winsock, "- Winsock Information : "),
-    Fact(S::Winsock, 1, V::Text, "Winsock Version", "\t Winsock Version : %s ", K("winsock_version")),
-    Fact(S::Winsock, 2, V::Text, "Winsock HIGH Version", "\t Winsock HIGH Version : %s ", K("winsock_high_version")),
-    Fact(S::Winsock, 3, V::Text, "Winsock Description", "\t Winsock Description : %s ", K("winsock_description")),
-    Fact(S::Winsock, 4, V::Int, "Max Sockets", "\t Max Sockets : %d ", K("max_sockets")),
-    Fact(S::Winsock, 5, V::Int, "Max UDP Datagram Size", "\t Max UDP Datagram Size : %d ", K("max_udp_datagram_size")),
-    Fixed(S::Winsock, 6, "winsock_installed", "Winsock Installed", "\t Winsock Installed ( No Errors ) ", nullptr),
+    Always(Fact(S::Winsock, 1, V::Text, "Winsock Version", "\t Winsock Version : %s ", K("winsock_version")), 7),
+    Always(Fact(S::Winsock, 2, V::Text, "Winsock HIGH Version", "\t Winsock HIGH Version : %s ", K("winsock_high_version")), 7),
+    Always(Fact(S::Winsock, 3, V::Text, "Winsock Description", "\t Winsock Description : %s ", K("winsock_description")), 7),
+    Always(Fact(S::Winsock, 4, V::Int, "Max Sockets", "\t Max Sockets : %d ", K("max_sockets")), 7),
+    Always(Fact(S::Winsock, 5, V::Int, "Max UDP Datagram Size", "\t Max UDP Datagram Size : %d ", K("max_udp_datagram_size")), 7),
+    Always(Fixed(S::Winsock, 6, "winsock_installed", "Winsock Installed", "\t Winsock Installed ( No Errors ) ", nullptr), 7),
     Listed(S::Winsock, R::Failure, 7, "winsock_version_out_of_date_or_error", "Winsock Version Out Of Date Or Error", "\t Winsock Version Out Of Date Or Error"),
 
     Head(S::LocalHost, "-Local Host %s Info :", "", V::Text, K("host")),
-    Marker(S::LocalHost, 1, "Address List", "\t Address List"),
+    Always(Marker(S::LocalHost, 1, "Address List", "\t Address List")),
     Address(S::LocalHost),
     Head(S::LocalMachine, "-Local Machine %s Info :", "", V::Text, K("host")),
-    Marker(S::LocalMachine, 1, "Address List", "\t Address List"),
+    Always(Marker(S::LocalMachine, 1, "Address List", "\t Address List")),
     Address(S::LocalMachine),
-    Head(S::HostError, "- WSAStartup() Error. -", "WSAStartup() Error."),
-    Head(S::HostError, "- GetHostByName() Error 1. -", "GetHostByName() Error 1."),
-    Head(S::HostError, "- GetHostName() Error. -", "GetHostName() Error."),
-    Head(S::HostError, "- GetHostByName() Error 2. -", "GetHostByName() Error 2."),
-    Head(S::HostError, "- WSACleanup() Error. -", "WSACleanup() Error."),
+    HostFailure("- WSAStartup() Error. -", "WSAStartup() Error.", kHostRank),
+    HostFailure("- GetHostByName() Error 1. -", "GetHostByName() Error 1.", kHostRank),
+    HostFailure("- GetHostName() Error. -", "GetHostName() Error.", kMachineRank),
+    HostFailure("- GetHostByName() Error 2. -", "GetHostByName() Error 2.", kMachineRank),
+    HostFailure("- WSACleanup() Error. -", "WSACleanup() Error.", kMachineRank + 1),
 
     Head(S::BootType, "- Boot Type : "),
     Omissible(Fixed(S::BootType, 1, "boot_type", "Boot Type", "\t Normal", "Normal")),
@@ -173,19 +238,19 @@ const std::vector<Template> kTemplates = {
     Omissible(Fact(S::Directory, 4, V::Text, "Path", "\t Path: %s ", K("path"))),
 
     Head(S::UpTime, "- Windows Up-Time : "),
-    Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds"))),
+    Always(Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds")))),
 
-    Head(S::Drive, "Drive %c:/ (Unknown Type) :", "Unknown Type", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Removable Disk) :", "Removable Disk", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Fixed Disk) :", "Fixed Disk", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Remote Network Drive) :", "Remote Network Drive", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (Cd-Rom Drive) :", "Cd-Rom Drive", V::Letter, K("letter")),
-    Head(S::Drive, "Drive %c:/ (High Speed RAM Drive) :", "High Speed RAM Drive", V::Letter, K("letter")),
-    Fact(S::Drive, 1, V::Text, "Volume Name", "\t Volume Name: %s", K("volume_name")),
-    Fact(S::Drive, 2, V::Text, "File System", "\t File System: %s", K("file_system")),
-    Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")),
-    Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")),
-    Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"),
+    DriveHead("Drive %c:/ (Unknown Type) :", "Unknown Type", "unknown_type", false),
+    DriveHead("Drive %c:/ (Removable Disk) :", "Removable Disk", "removable_disk", false),
+    DriveHead("Drive %c:/ (Fixed Disk) :", "Fixed Disk", "fixed_disk", true),
+    DriveHead("Drive %c:/ (Remote Network Drive) :", "Remote Network Drive", "remote_network_drive", true),
+    DriveHead("Drive %c:/ (Cd-Rom Drive) :", "Cd-Rom Drive", "cd_rom_drive", false),
+    DriveHead("Drive %c:/ (High Speed RAM Drive) :", "High Speed RAM Drive", "high_speed_ram_drive", true),
+    Always(Fact(S::Drive, 1, V::Text, "Volume Name", "\t Volume Name: %s", K("volume_name")), 12),
+    Always(Fact(S::Drive, 2, V::Text, "File System", "\t File System: %s", K("file_system")), 12),
+    Always(Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")), 12),
+    Always(Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")), 12),
+    Always(Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"), 12),
     Listed(S::Drive, R::Flag, 6, "file_case_is_preserved", "File Case Is Preserved.", "\t\t File Case Is Preserved."),
     Listed(S::Drive, R::Flag, 7, "supports_case_sensitive_names", "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
     Listed(S::Drive, R::Flag, 8, "supports_unicode_in_filenames", "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
@@ -193,67 +258,71 @@ const std::vector<Template> kTemplates = {
     Listed(S::Drive, R::Flag, 10, "supports_file_based_compression", "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
     Listed(S::Drive, R::Flag, 11, "volume_is_compressed", "Volume Is Compressed.", "\t\t Volume Is Compressed."),
     Listed(S::Drive, R::Failure, 12, "volume_information_error", "Volume Information Error", "Volume Information Error"),
-    Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")),
-    Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))),
-    Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))),
-    Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))),
+    Always(Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")), 17),
+    Always(Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))), 17),
+    Always(Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))), 17),
+    Always(Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))), 17),
     Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error"),
 
     Head(S::Display, "- Display Information : "),
-    Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y")),
-    Fact(S::Display, 2, V::Pair, "Viewable Desktop Size", "\t Viewable Desktop Size : %d X %d ", K("viewable_desktop_x", "viewable_desktop_y")),
-    Fact(S::Display, 3, V::Pair, "Minimum Window Size", "\t Minimum Window Size : %d X %d ", K("minimum_window_x", "minimum_window_y")),
-    Fact(S::Display, 4, V::Pair, "Icon Spacing Grid", "\t Icon Spacing Grid : %d X %d ", K("icon_spacing_grid_x", "icon_spacing_grid_y")),
+    Always(Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y"))),
+    Always(Fact(S::Display, 2, V::Pair, "Viewable Desktop Size", "\t Viewable Desktop Size : %d X %d ", K("viewable_desktop_x", "viewable_desktop_y"))),
+    Always(Fact(S::Display, 3, V::Pair, "Minimum Window Size", "\t Minimum Window Size : %d X %d ", K("minimum_window_x", "minimum_window_y"))),
+    Always(Fact(S::Display, 4, V::Pair, "Icon Spacing Grid", "\t Icon Spacing Grid : %d X %d ", K("icon_spacing_grid_x", "icon_spacing_grid_y"))),
 
     Head(S::Mouse, "- Mouse Information : "),
-    Verdict(S::Mouse, 1, "mouse_present", "Mouse Present", "\t Mouse Present : ", "True ", "False "),
-    Fact(S::Mouse, 2, V::Int, "Number Of Mouse Buttons", "\t Number Of Mouse Buttons: %d ", K("number_of_mouse_buttons")),
-    Verdict(S::Mouse, 3, "mouse_buttons_swapped", "Mouse Buttons Swapped", "\t Mouse Buttons Swapped : ", "True ", "False "),
-    Verdict(S::Mouse, 4, "mouse_wheel_present", "Mouse Wheel Present", "\t Mouse Wheel Present : ", "True ", "False "),
+    Always(Verdict(S::Mouse, 1, "mouse_present", "Mouse Present", "\t Mouse Present : ", "True ", "False ")),
+    Always(Fact(S::Mouse, 2, V::Int, "Number Of Mouse Buttons", "\t Number Of Mouse Buttons: %d ", K("number_of_mouse_buttons"))),
+    Always(Verdict(S::Mouse, 3, "mouse_buttons_swapped", "Mouse Buttons Swapped", "\t Mouse Buttons Swapped : ", "True ", "False ")),
+    Always(Verdict(S::Mouse, 4, "mouse_wheel_present", "Mouse Wheel Present", "\t Mouse Wheel Present : ", "True ", "False ")),
 
     Head(S::MouseMetrics, "- Mouse Metrics : "),
-    Fact(S::MouseMetrics, 1, V::Pair, "Double Click Square", "\t Double Click Square : %d X %d ", K("double_click_square_x", "double_click_square_y")),
-    Fact(S::MouseMetrics, 2, V::Pair, "Begin Drag Square", "\t Begin Drag Square : %d X %d ", K("begin_drag_square_x", "begin_drag_square_y")),
-};
+    Always(Fact(S::MouseMetrics, 1, V::Pair, "Double Click Square", "\t Double Click Square : %d X %d ", K("double_click_square_x", "double_click_square_y"))),
+    // The report's last line.
+    Always(Fact(S::MouseMetrics, 2, V::Pair, "Begin Drag Square", "\t Begin Drag Square : %d X %d ", K("begin_drag_square_x", "begin_drag_square_y"))),
+  };
+}
 // clang-format on
 
-constexpr std::size_t kSectionCount = static_cast<std::size_t>(SectionKind::MouseMetrics) + 1;
+}  // namespace
 
-// For each section, the indices of its detail templates (headings apart), in
-// slot order; and every heading template.
-struct Index {
-  std::vector<std::uint16_t> details[kSectionCount];
-  std::vector<std::uint16_t> headings;
-  std::uint16_t lastLine = 0;  // the report's last line: the drag square
-
-  Index() {
-    for (std::size_t i = 0; i < kTemplates.size(); ++i) {
-      const Template& t = kTemplates[i];
-      if (t.role == Role::Heading) {
-        headings.push_back(static_cast<std::uint16_t>(i));
-      } else {
-        details[static_cast<std::size_t>(t.section)].push_back(static_cast<std::uint16_t>(i));
+TemplateTable::TemplateTable(std::vector<SectionInfo> sections, std::vector<Template> lines)
+    : sections_(std::move(sections)), lines_(std::move(lines)), details_(sections_.size()) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Template& t = lines_[i];
+    const auto index = static_cast<std::uint16_t>(i);
+    if (t.role == Role::Heading) {
+      headings_.push_back(index);
+      if (headings_.size() == 1) {
+        opening_ = index;
       }
-      if (t.section == SectionKind::MouseMetrics && t.slot == 2) {
-        lastLine = static_cast<std::uint16_t>(i);
-      }
-    }
-    // Alternatives of one slot keep the table's order (the typed one first).
-    for (auto& list : details) {
-      for (std::size_t i = 1; i < list.size(); ++i) {
-        for (std::size_t j = i; j > 0 && kTemplates[list[j]].slot < kTemplates[list[j - 1]].slot;
-             --j) {
-          std::swap(list[j], list[j - 1]);
-        }
-      }
+    } else {
+      details_[static_cast<std::size_t>(t.section)].push_back(index);
+      lastLine_ = index;
     }
   }
-};
-
-const Index& TheIndex() {
-  static const Index index;
-  return index;
+  // Alternatives of one slot keep the table's order (the typed one first).
+  for (auto& list : details_) {
+    std::stable_sort(list.begin(), list.end(), [this](std::uint16_t a, std::uint16_t b) {
+      return lines_[a].slot < lines_[b].slot;
+    });
+  }
 }
+
+const TemplateTable& ReportTable() {
+  static const TemplateTable table(ReportSections(), ReportLines());
+  return table;
+}
+
+char Document::Letter(const Section& section) const {
+  if (section.kind != SectionKind::Drive || section.itemCount == 0) {
+    return 0;
+  }
+  const Item& heading = items[section.firstItem];
+  return heading.holeCount > 0 && heading.holes[0].len > 0 ? bytes[heading.holes[0].pos] : 0;
+}
+
+namespace {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -406,61 +475,12 @@ std::size_t EndLength(End end) {
 
 }  // namespace
 
-const std::vector<Template>& Templates() {
-  return kTemplates;
-}
-
 const char* SectionName(SectionKind kind) {
-  switch (kind) {
-    case SectionKind::Start:
-      return "Start";
-    case SectionKind::SystemBios:
-      return "System Bios";
-    case SectionKind::VideoBios:
-      return "Video Bios";
-    case SectionKind::OsVersion:
-      return "Os Version";
-    case SectionKind::Processor:
-      return "Processor";
-    case SectionKind::WindowsNetwork:
-      return "Windows Network";
-    case SectionKind::Memory:
-      return "Memory Information";
-    case SectionKind::Winsock:
-      return "Winsock Information";
-    case SectionKind::LocalHost:
-      return "Local Host";
-    case SectionKind::LocalMachine:
-      return "Local Machine";
-    case SectionKind::HostError:
-      return "Host Error";
-    case SectionKind::BootType:
-      return "Boot Type";
-    case SectionKind::Command:
-      return "Command";
-    case SectionKind::Directory:
-      return "Directory";
-    case SectionKind::UpTime:
-      return "Windows Up-Time";
-    case SectionKind::Drive:
-      return "Drive";
-    case SectionKind::Display:
-      return "Display Information";
-    case SectionKind::Mouse:
-      return "Mouse Information";
-    case SectionKind::MouseMetrics:
-      return "Mouse Metrics";
-  }
-  return "";
+  return ReportTable().Section(kind).name;
 }
 
 const char* SectionKey(SectionKind kind) {
-  static constexpr const char* kKeys[] = {
-      "start",           "system_bios", "video_bios", "os_version",   "processor",
-      "windows_network", "memory",      "winsock",    "local_host",   "local_machine",
-      "host_error",      "boot_type",   "command",    "directory",    "uptime",
-      "drive",           "display",     "mouse",      "mouse_metrics"};
-  return kKeys[static_cast<std::size_t>(kind)];
+  return ReportTable().Section(kind).key;
 }
 
 const char* LineEndsName(LineEnds ends) {
@@ -477,38 +497,37 @@ const char* LineEndsName(LineEnds ends) {
   return "none";
 }
 
-bool LooksLikeReport(std::string_view bytes, std::string* why) {
-  static constexpr std::string_view kOpenings[] = {"\r\n- System Bios : \r\n",
-                                                   "\n- System Bios : \n"};
+std::string Opening(const TemplateTable& table, bool crlf) {
+  const char* end = crlf ? "\r\n" : "\n";
+  return end + std::string(table.Line(table.Opening()).pattern) + end;
+}
+
+bool LooksLikeReport(std::string_view bytes, const TemplateTable& table) {
   if (bytes.empty()) {
-    if (why != nullptr) {
-      *why = "empty file";
-    }
     return false;
   }
-  for (const std::string_view opening : kOpenings) {
-    const std::size_t n = bytes.size() < opening.size() ? bytes.size() : opening.size();
-    if (bytes.substr(0, n) == opening.substr(0, n)) {
+  for (const bool crlf : {true, false}) {
+    const std::string opening = Opening(table, crlf);
+    const std::size_t n = std::min(bytes.size(), opening.size());
+    if (bytes.substr(0, n) == std::string_view(opening).substr(0, n)) {
       return true;
     }
-  }
-  if (why != nullptr) {
-    *why = "does not begin as a report does (an empty line, then \"- System Bios : \")";
   }
   return false;
 }
 
 namespace {
 
-// The line [p, end) is the system BIOS heading, the one line that opens a report.
-bool IsOpening(const char* p, const char* end) {
-  static constexpr std::string_view kHeading = "- System Bios : ";
-  return static_cast<std::size_t>(end - p) == kHeading.size() &&
-         std::memcmp(p, kHeading.data(), kHeading.size()) == 0;
+// The line [p, end) is the heading that opens a report.
+bool IsOpening(const TemplateTable& table, const char* p, const char* end) {
+  const std::string_view heading = table.Line(table.Opening()).pattern;
+  return static_cast<std::size_t>(end - p) == heading.size() &&
+         std::memcmp(p, heading.data(), heading.size()) == 0;
 }
 
 // Counts the lines of [p, end) and the report openings among them.
-void CountRest(const char* p, const char* end, std::uint32_t& lines, std::uint32_t& openings) {
+void CountRest(const TemplateTable& table, const char* p, const char* end, std::uint32_t& lines,
+               std::uint32_t& openings) {
   while (p < end) {
     ++lines;
     const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
@@ -516,17 +535,18 @@ void CountRest(const char* p, const char* end, std::uint32_t& lines, std::uint32
     if (textEnd > p && textEnd[-1] == '\r') {
       --textEnd;
     }
-    openings += IsOpening(p, textEnd) ? 1 : 0;
+    openings += IsOpening(table, p, textEnd) ? 1 : 0;
     p = newline != nullptr ? newline + 1 : end;
   }
 }
 
 }  // namespace
 
-Document Parse(std::string bytes) {
+Document Parse(std::string bytes, const TemplateTable& table) {
   Document doc;
+  doc.table = &table;
   doc.bytes = std::move(bytes);
-  const Index& index = TheIndex();
+  const auto& lines = table.Lines();
   const char* base = doc.bytes.data();
   const char* const fileEnd = base + doc.bytes.size();
   doc.items.reserve(256);
@@ -582,7 +602,7 @@ Document Parse(std::string bytes) {
       return;
     }
     doc.rest = tail(kRest, p, firstLine).size;
-    CountRest(p, fileEnd, doc.lines, doc.openings);
+    CountRest(table, p, fileEnd, doc.lines, doc.openings);
   };
 
   std::uint32_t lineNumber = 0;
@@ -625,12 +645,13 @@ Document Parse(std::string bytes) {
       }
       // Headings start with "- ", "-L" or "Drive": no other line is tried.
       if (p == line && (*p == '-' || *p == 'D')) {
-        const auto heading = std::find_if(
-            index.headings.begin(), index.headings.end(),
-            [&](std::uint16_t h) { return Match(kTemplates[h].pattern, base, p, textEnd, item); });
-        if (heading != index.headings.end()) {
+        const auto& headings = table.Headings();
+        const auto heading = std::find_if(headings.begin(), headings.end(), [&](std::uint16_t h) {
+          return Match(lines[h].pattern, base, p, textEnd, item);
+        });
+        if (heading != headings.end()) {
           const std::uint16_t h = *heading;
-          if (kTemplates[h].section == SectionKind::SystemBios && doc.openings > 0) {
+          if (h == table.Opening() && doc.openings > 0) {
             // A second report: kept whole, and never read as this one's.
             --lineNumber;
             doc.lines = doc.reportLines = lineNumber;
@@ -639,24 +660,24 @@ Document Parse(std::string bytes) {
             stop = true;
             break;
           }
-          if (kTemplates[h].section == SectionKind::SystemBios) {
+          if (h == table.Opening()) {
             doc.openings = 1;
           }
           item.tmpl = h;
           item.end = end;
           item.size = static_cast<std::uint32_t>(next - p);
-          doc.sections.push_back(Section{kTemplates[h].section, lineNumber,
+          doc.sections.push_back(Section{lines[h].section, lineNumber,
                                          static_cast<std::uint32_t>(doc.items.size()), 0});
           cursor = 0;
           add(item);
           break;
         }
       }
-      const auto& details = index.details[static_cast<std::size_t>(doc.sections.back().kind)];
+      const auto& details = table.Details(doc.sections.back().kind);
       bool matched = false;
       bool open = false;
       for (std::size_t d = cursor; d < details.size(); ++d) {
-        const Template& t = kTemplates[details[d]];
+        const Template& t = lines[details[d]];
         const bool hit = t.type == ValueType::Verdict
                              ? MatchVerdict(t, base, p, textEnd, item, open)
                              : Match(t.pattern, base, p, textEnd, item);
@@ -666,7 +687,7 @@ Document Parse(std::string bytes) {
         item.tmpl = details[d];
         // The next line may be any later slot; a repeating line may come again.
         std::size_t after = d + 1;
-        while (after < details.size() && kTemplates[details[after]].slot == t.slot) {
+        while (after < details.size() && lines[details[after]].slot == t.slot) {
           ++after;
         }
         cursor = t.repeats ? d : after;
@@ -676,7 +697,7 @@ Document Parse(std::string bytes) {
       if (matched && open) {
         item.open = true;
         item.end = End::None;
-        item.size = static_cast<std::uint32_t>(std::strlen(kTemplates[item.tmpl].pattern));
+        item.size = static_cast<std::uint32_t>(std::strlen(lines[item.tmpl].pattern));
         add(item);
         p += item.size;
         continue;  // the next text goes on on this line
@@ -688,7 +709,7 @@ Document Parse(std::string bytes) {
       item.end = end;
       item.size = static_cast<std::uint32_t>(next - p);
       add(item);
-      if (matched && item.tmpl == index.lastLine) {
+      if (matched && item.tmpl == table.LastLine()) {
         // The report's last line: what follows is no part of it.
         doc.complete = true;
         doc.lines = doc.reportLines = lineNumber;
@@ -719,7 +740,7 @@ std::string Render(const Document& doc) {
       out.append(doc.Raw(item));
       continue;
     }
-    const Template& t = kTemplates[item.tmpl];
+    const Template& t = doc.table->Line(item.tmpl);
     if (t.type == ValueType::Verdict) {
       out.append(t.pattern);
       if (item.holeCount == 1) {

@@ -19,16 +19,140 @@ const char* StatusName(Status status) {
   return "";
 }
 
-void Verdict::Fail(Status worse, std::string reason) {
+void Verdict::Fail(Status worse, Reason reason) {
   status = std::max(status, worse);
   reasons.push_back(std::move(reason));
+}
+
+bool Verdict::Has(NoteKind kind) const {
+  return std::any_of(notes.begin(), notes.end(), [kind](const Note& n) { return n.kind == kind; });
+}
+
+bool IsFileNote(const Note& note) {
+  return note.kind != NoteKind::NotRendered;
+}
+
+namespace {
+
+// A section as reasons name it: its name, a drive with its letter.
+std::string Where(SectionKind kind, char letter) {
+  std::string where = SectionName(kind);
+  if (letter != 0) {
+    where += ' ';
+    where += letter;
+    where += ':';
+  }
+  return where;
+}
+
+}  // namespace
+
+std::string Words(const Reason& reason, bool withNumber) {
+  const std::string number = std::to_string(reason.number);
+  const auto at = [&](const char* what, const char* where) {
+    return withNumber ? std::string(what) + where + number : std::string(what);
+  };
+  switch (reason.kind) {
+    case ReasonKind::CutShort:
+      return at("cut short", " after line ");
+    case ReasonKind::HoldsReports:
+      return "holds " + number + " reports";
+    case ReasonKind::OutOfOrder:
+      return at("out of order", " at line ");
+    case ReasonKind::Repeated:
+      return at(("repeated " + Where(reason.section, reason.letter)).c_str(), " at line ");
+    case ReasonKind::MissingSection:
+      return "missing " + Where(reason.section, 0);
+    case ReasonKind::MissingLine:
+      return "missing " + Where(reason.section, reason.letter) + " / " + reason.text;
+    case ReasonKind::NotUnderstood:
+      return at("a line not understood", " at line ");
+    case ReasonKind::EmptyFile:
+      return "empty file";
+    case ReasonKind::Binary:
+      return "binary: holds NUL bytes";
+    case ReasonKind::TooLarge:
+      return "larger than " + number + " bytes, far more than any report";
+    case ReasonKind::NotAnOpening:
+      return "does not begin as a report does (an empty line, then \"" +
+             std::string(ReportTable().Line(ReportTable().Opening()).pattern) + "\")";
+    case ReasonKind::System:
+      return reason.text;
+    case ReasonKind::Folder:
+      return "a folder";
+    case ReasonKind::Fifo:
+      return "a FIFO (named pipe)";
+    case ReasonKind::Device:
+      return "a device";
+    case ReasonKind::Pipe:
+      return "a pipe";
+    case ReasonKind::Socket:
+      return "a socket";
+    case ReasonKind::NotRegular:
+      return "not a regular file";
+    case ReasonKind::StdinTwice:
+      return "standard input named twice";
+    case ReasonKind::StdinUnreadable:
+      return "standard input cannot be read";
+  }
+  return std::string();
+}
+
+std::string Words(const Note& note) {
+  switch (note.kind) {
+    case NoteKind::TrailingData:
+      return "trailing data: " + std::to_string(note.number) +
+             (note.number == 1 ? " byte" : " bytes");
+    case NoteKind::LineEndsLf:
+      return "line ends: LF";
+    case NoteKind::LineEndsMixed:
+      return "line ends: mixed";
+    case NoteKind::LineEndsCrCrLf:
+      return "line ends: CR CR LF";
+    case NoteKind::LineEndsLfFirstLine:
+      return "line ends: LF on the first line";
+    case NoteKind::ReadFrom:
+      return "read from " + note.text + (note.number != 0 ? " with byte-order mark" : "");
+    case NoteKind::Lossy:
+      return "lossy";
+    case NoteKind::NotRendered:
+      return "not given back by its parse";
+  }
+  return std::string();
+}
+
+std::vector<std::string> Words(const std::vector<Reason>& reasons) {
+  std::vector<std::string> words;
+  words.reserve(reasons.size());
+  for (const Reason& reason : reasons) {
+    words.push_back(Words(reason));
+  }
+  return words;
+}
+
+std::vector<std::string> Words(const std::vector<Note>& notes) {
+  std::vector<std::string> words;
+  words.reserve(notes.size());
+  for (const Note& note : notes) {
+    words.push_back(Words(note));
+  }
+  return words;
 }
 
 std::string StatusText(const Verdict& verdict) {
   std::string text = StatusName(verdict.status);
   for (std::size_t i = 0; i < verdict.reasons.size(); ++i) {
     text += i == 0 ? ": " : ", ";
-    text += verdict.reasons[i];
+    text += Words(verdict.reasons[i]);
+  }
+  return text;
+}
+
+std::string StatusAndNotes(const Verdict& verdict) {
+  std::string text = StatusText(verdict);
+  for (const Note& note : verdict.notes) {
+    text += "; ";
+    text += Words(note);
   }
   return text;
 }
@@ -36,232 +160,126 @@ std::string StatusText(const Verdict& verdict) {
 std::string CheckLine(std::string_view file, const Verdict& verdict) {
   std::string line(file);
   line += ": ";
-  line += StatusText(verdict);
-  for (const std::string& note : verdict.notes) {
-    line += "; ";
-    line += note;
-  }
+  line += StatusAndNotes(verdict);
   return line;
 }
 
 namespace {
 
-// Where a section stands in the report: a later section has a higher rank.
-// The host blocks end in one of six ways (Local Host then Local Machine,
-// either of them failing, or the release failing after both).
-constexpr int kHostRank = 8;
-constexpr int kMachineRank = 9;
-constexpr int kDriveRank = 15;
+// The template of a section's heading.
+const Template& HeadingOf(const Document& doc, const Section& section) {
+  return doc.table->Line(doc.items[section.firstItem].tmpl);
+}
 
+// Where a section stands in the report: a later section has a higher rank;
+// a host failure's heading gives the rank of the block it stands for.
 int Rank(const Document& doc, const Section& section) {
-  switch (section.kind) {
-    case SectionKind::Start:
-      return 0;
-    case SectionKind::SystemBios:
-      return 1;
-    case SectionKind::VideoBios:
-      return 2;
-    case SectionKind::OsVersion:
-      return 3;
-    case SectionKind::Processor:
-      return 4;
-    case SectionKind::WindowsNetwork:
-      return 5;
-    case SectionKind::Memory:
-      return 6;
-    case SectionKind::Winsock:
-      return 7;
-    case SectionKind::LocalHost:
-      return kHostRank;
-    case SectionKind::LocalMachine:
-      return kMachineRank;
-    case SectionKind::HostError: {
-      const std::string_view label = Templates()[doc.items[section.firstItem].tmpl].label;
-      if (label == "WSAStartup() Error." || label == "GetHostByName() Error 1.") {
-        return kHostRank;
-      }
-      return label == "WSACleanup() Error." ? 10 : kMachineRank;
-    }
-    case SectionKind::BootType:
-      return 11;
-    case SectionKind::Command:
-      return 12;
-    case SectionKind::Directory:
-      return 13;
-    case SectionKind::UpTime:
-      return 14;
-    case SectionKind::Drive:
-      return kDriveRank;
-    case SectionKind::Display:
-      return 16;
-    case SectionKind::Mouse:
-      return 17;
-    case SectionKind::MouseMetrics:
-      return 18;
+  if (section.kind == SectionKind::Start) {
+    return 0;
   }
-  return 0;
+  const Template& heading = HeadingOf(doc, section);
+  return heading.rank != 0 ? heading.rank : doc.table->Section(section.kind).rank;
 }
 
-// The sections every report has, by rank; the host ranks stand for the
-// first host block and for what follows Local Host.
-struct Required {
-  int rank;
-  const char* name;
-};
-constexpr Required kRequired[] = {
-    {1, "System Bios"},          {2, "Video Bios"},
-    {3, "Os Version"},           {4, "Processor"},
-    {5, "Windows Network"},      {6, "Memory Information"},
-    {7, "Winsock Information"},  {kHostRank, "Local Host"},
-    {11, "Boot Type"},           {12, "Command"},
-    {13, "Directory"},           {14, "Windows Up-Time"},
-    {16, "Display Information"}, {17, "Mouse Information"},
-    {18, "Mouse Metrics"},
-};
-
-std::string Where(const Document& doc, const Section& section) {
-  std::string where = SectionName(section.kind);
-  if (section.kind == SectionKind::Drive) {
-    where += " ";
-    where += doc.Text(doc.items[section.firstItem].holes[0]);
-    where += ":";
+// The template index of the first line in slot order that the program
+// always writes in this section and the section lacks, or -1.
+int MissingLine(const Document& doc, const Section& section) {
+  const TemplateTable& table = *doc.table;
+  if (HeadingOf(doc, section).alone) {
+    return -1;
   }
-  return where;
-}
-
-// The label of the first line the program always writes in this section
-// that the section lacks, or nullptr.
-const char* MissingLine(const Document& doc, const Section& section) {
-  const auto& templates = Templates();
-  std::uint32_t slots = 0;
+  std::uint64_t slots = 0;
   for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
-    const Item& item = doc.items[i];
-    if (item.tmpl < templates.size() && templates[item.tmpl].role != Role::Heading) {
-      slots |= 1u << templates[item.tmpl].slot;
+    const Template* t = doc.TemplateOf(doc.items[i]);
+    if (t != nullptr && t->role != Role::Heading) {
+      slots |= std::uint64_t{1} << t->slot;
     }
   }
-  auto has = [slots](int slot) { return (slots & (1u << slot)) != 0; };
-  std::uint32_t required = 0;  // slots
-  switch (section.kind) {
-    case SectionKind::SystemBios:
-    case SectionKind::OsVersion:
-    case SectionKind::WindowsNetwork:
-    case SectionKind::Memory:
-      required = 0xE;  // 1 to 3
-      break;
-    case SectionKind::VideoBios:
-    case SectionKind::MouseMetrics:
-      required = 0x6;
-      break;
-    case SectionKind::Processor:
-      required = 0x3FE;  // 1 to 9
-      break;
-    case SectionKind::Winsock:
-      required = has(7) ? 0 : 0x7E;  // the five figures and "installed", or the failure
-      break;
-    case SectionKind::LocalHost:
-    case SectionKind::LocalMachine:
-    case SectionKind::UpTime:
-      required = 0x2;
-      break;
-    case SectionKind::Display:
-    case SectionKind::Mouse:
-      required = 0x1E;
-      break;
-    case SectionKind::Drive: {
-      // Fixed, remote and RAM drives are asked about their volume and space;
-      // the others show their caption alone.
-      const std::string_view type = templates[doc.items[section.firstItem].tmpl].label;
-      if (type == "Fixed Disk" || type == "Remote Network Drive" ||
-          type == "High Speed RAM Drive") {
-        required = (has(12) ? 0 : 0x3E) | (has(17) ? 0 : 0x1E000);
-      }
-      break;
-    }
-    default:
-      break;  // boot type, command and directory lines may all be left out
-  }
-  for (int slot = 1; slot < 32; ++slot) {
-    if ((required & (1u << slot)) != 0 && !has(slot)) {
-      const auto missing = std::find_if(templates.begin(), templates.end(), [&](const Template& t) {
-        return t.section == section.kind && t.slot == slot && t.role != Role::Heading;
-      });
-      if (missing != templates.end()) {
-        return missing->label;
-      }
+  const auto has = [slots](int slot) { return (slots & (std::uint64_t{1} << slot)) != 0; };
+  for (const std::uint16_t d : table.Details(section.kind)) {
+    const Template& t = table.Line(d);
+    if (t.required && !(t.unless != 0 && has(t.unless)) && !has(t.slot)) {
+      return d;
     }
   }
-  return nullptr;
+  return -1;
 }
 
 }  // namespace
 
 Verdict Assess(const Document& doc) {
+  const TemplateTable& table = *doc.table;
   Verdict verdict;
   verdict.partial.assign(doc.sections.size(), false);
   if (!doc.complete) {
-    verdict.Fail(Status::Partial, "cut short after line " + std::to_string(doc.reportLines));
+    verdict.Fail(Status::Partial, ReasonKind::CutShort, doc.reportLines);
     verdict.partial.back() = true;
   }
   if (doc.openings > 1) {
-    verdict.Fail(Status::Partial, "holds " + std::to_string(doc.openings) + " reports");
+    verdict.Fail(Status::Partial, ReasonKind::HoldsReports, doc.openings);
   }
 
-  // The order: each section after the one before it, drives by letter.
-  std::string order;
+  // After a failed host step no host block follows: the floor rises to the
+  // last host rank.
+  int hostEnd = 0;
+  for (const std::uint16_t h : table.Headings()) {
+    if (table.Line(h).endsHosts) {
+      hostEnd = std::max(hostEnd, static_cast<int>(table.Line(h).rank));
+    }
+  }
+
+  // The order: each section after the one before it, lettered blocks by letter.
+  bool ordered = true;
   int floor = 0;
   int highest = 0;
-  bool hostBlock = false;  // Local Host stands, so Local Machine or its failure must follow
-  bool afterHost = false;
   char letter = 0;
-  std::vector<bool> seen(kDriveRank + 4, false);
+  std::vector<bool> seen(256, false);  // by rank
+  std::vector<bool> kinds(table.Sections().size(), false);
   std::vector<bool> letters(256, false);
   for (std::size_t s = 1; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
+    const SectionInfo& info = table.Section(section.kind);
     const int rank = Rank(doc, section);
-    const char drive = section.kind == SectionKind::Drive
-                           ? doc.Text(doc.items[section.firstItem].holes[0])[0]
-                           : '\0';
-    const bool inOrder =
-        rank > floor || (rank == kDriveRank && floor == kDriveRank && drive > letter);
-    if (!inOrder && order.empty()) {
-      const bool repeated = section.kind == SectionKind::Drive
-                                ? letters[static_cast<unsigned char>(drive)]
-                                : seen[static_cast<std::size_t>(rank)];
-      order = (repeated ? "repeated " + Where(doc, section) + " at line "
-                        : std::string("out of order at line ")) +
-              std::to_string(section.line);
+    const char drive = doc.Letter(section);
+    const bool inOrder = rank > floor || (info.byLetter && rank == floor && drive > letter);
+    if (!inOrder && ordered) {
+      ordered = false;
+      const bool repeated =
+          info.byLetter ? letters[static_cast<unsigned char>(drive)] : seen[rank];
+      Reason reason;
+      reason.kind = repeated ? ReasonKind::Repeated : ReasonKind::OutOfOrder;
+      reason.number = section.line;
+      reason.section = section.kind;
+      reason.letter = drive;
+      verdict.Fail(Status::Partial, std::move(reason));
       verdict.partial[s] = true;
     }
-    seen[static_cast<std::size_t>(rank)] = true;
+    seen[rank] = true;
+    kinds[static_cast<std::size_t>(section.kind)] = true;
     if (drive != 0) {
       letters[static_cast<unsigned char>(drive)] = true;
     }
     if (inOrder) {
-      floor = rank;
+      floor = HeadingOf(doc, section).endsHosts ? hostEnd : rank;
       letter = drive;
-      // A failed host step ends the host blocks.
-      if (section.kind == SectionKind::HostError) {
-        floor = 10;
-      }
     }
-    hostBlock = hostBlock || section.kind == SectionKind::LocalHost;
-    afterHost = afterHost || rank == kMachineRank;
     highest = std::max(highest, rank);
   }
-  if (!order.empty()) {
-    verdict.Fail(Status::Partial, order);
-  }
 
-  // The sections every report has; a report cut short lacks those after the cut.
-  for (const Required& required : kRequired) {
-    if ((doc.complete || required.rank < highest) &&
-        !seen[static_cast<std::size_t>(required.rank)]) {
-      verdict.Fail(Status::Partial, std::string("missing ") + required.name);
+  // The sections every report has, and those that follow another; a report
+  // cut short lacks those after its cut.
+  for (const bool following : {false, true}) {
+    for (const SectionInfo& info : table.Sections()) {
+      const bool wanted = following ? info.after != SectionKind::Start &&
+                                          kinds[static_cast<std::size_t>(info.after)]
+                                    : info.required;
+      if (wanted && (doc.complete || info.rank < highest) && !seen[info.rank]) {
+        Reason reason;
+        reason.kind = ReasonKind::MissingSection;
+        reason.section = info.kind;
+        verdict.Fail(Status::Partial, std::move(reason));
+      }
     }
-  }
-  if (hostBlock && !afterHost && (doc.complete || kMachineRank < highest)) {
-    verdict.Fail(Status::Partial, "missing Local Machine");
   }
 
   // Lines not understood; the rest of a line cut short is the cut alone.
@@ -289,26 +307,30 @@ Verdict Assess(const Document& doc) {
     if ((!doc.complete && s + 1 == doc.sections.size()) || unknown[s]) {
       continue;
     }
-    if (const char* label = MissingLine(doc, doc.sections[s])) {
+    const int missing = MissingLine(doc, doc.sections[s]);
+    if (missing >= 0) {
       verdict.partial[s] = true;
       if (++missingLines <= 5) {
-        verdict.Fail(Status::Partial, "missing " + Where(doc, doc.sections[s]) + " / " + label);
+        Reason reason;
+        reason.kind = ReasonKind::MissingLine;
+        reason.section = doc.sections[s].kind;
+        reason.letter = doc.Letter(doc.sections[s]);
+        reason.text = table.Line(static_cast<std::uint16_t>(missing)).label;
+        verdict.Fail(Status::Partial, std::move(reason));
       }
     }
   }
   if (firstUnknown != nullptr) {
-    verdict.Fail(Status::Partial,
-                 "a line not understood at line " + std::to_string(firstUnknown->line));
+    verdict.Fail(Status::Partial, ReasonKind::NotUnderstood, firstUnknown->line);
   }
 
   if (doc.rest > 0 && doc.complete) {
-    verdict.notes.push_back("trailing data: " + std::to_string(doc.rest) +
-                            (doc.rest == 1 ? " byte" : " bytes"));
+    verdict.AddNote(NoteKind::TrailingData, doc.rest);
   }
   if (doc.lineEnds == LineEnds::LF) {
-    verdict.notes.emplace_back("line ends: LF");
+    verdict.AddNote(NoteKind::LineEndsLf);
   } else if (doc.lineEnds == LineEnds::Mixed) {
-    verdict.notes.emplace_back("line ends: mixed");
+    verdict.AddNote(NoteKind::LineEndsMixed);
   }
   return verdict;
 }

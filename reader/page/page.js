@@ -132,7 +132,7 @@
       if (p.added.length > 0) {
         body.appendChild(el('p', null, 'Added: '));
         body.lastChild.appendChild(joined(p.added.slice(0, 200).map(function (a) {
-          return machineLink(a[0], a[1]);
+          return a[0] >= 0 ? machineLink(a[0], a[1]) : document.createTextNode(visible(a[1]));
         }), p.added.length));
       }
       if (p.removed.length > 0) {

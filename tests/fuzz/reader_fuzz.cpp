@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/report_run.h"
+#include "tests/support/report_json.h"
 #include "reader/codepage.h"
 #include "reader/csv.h"
 #include "reader/json.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-using reader::Json;
+using reader_test::Json;
 
 void Check(bool ok, const char* what, const std::string& report) {
   if (!ok) {
@@ -377,7 +378,7 @@ void CheckPage(const std::string& bytes) {
   page.Add(machine);
   const std::string island = page.Island();
   Check(island.find("</") == std::string::npos, "the page's island holds no </", bytes);
-  Check(reader::Json::accept(island), "the page's island is JSON", bytes);
+  Check(reader_test::Json::accept(island), "the page's island is JSON", bytes);
 }
 
 void CheckBytes(const std::string& bytes) {

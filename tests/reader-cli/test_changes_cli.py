@@ -54,9 +54,12 @@ class Diff(ReaderCase):
                                                     b'\t Quantity : 2 \r\n')))
         result = run('diff', '--json', a, b)
         self.assertEqual(result.returncode, 1, result.stderr)
+        # Each value in its own type, the place in its parts.
         self.assertEqual([json.loads(line) for line in result.stdout.splitlines()], [
-            {'change': 'changed', 'where': 'processor / quantity', 'before': '1', 'after': '2'},
-            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'},
+            {'change': 'changed', 'section': 'processor', 'key': 'quantity',
+             'before': 1, 'after': 2},
+            {'change': 'added', 'section': 'local_machine', 'key': 'addresses', 'index': 1,
+             'after': '10.0.0.7'},
         ])
 
 
@@ -99,9 +102,10 @@ class Changes(ReaderCase):
             ('PC-GONE', 'removed'), (None, None)])
         self.assertEqual(lines[0]['new']['whole'], False)
         self.assertEqual(lines[2]['changes'], [
-            {'change': 'added', 'where': 'local_machine / addresses', 'after': '"10.0.0.7"'}])
+            {'change': 'added', 'section': 'local_machine', 'key': 'addresses', 'index': 1,
+             'after': '10.0.0.7'}])
         self.assertEqual(lines[-1], {'unchanged': 1, 'changed': 1, 'added': 1, 'removed': 1,
-                                     'not_whole': 1, 'not_compared': 0})
+                                     'not_whole': 1, 'changed_while_read': 0})
 
     def test_nothing_changed_is_status_0(self):
         old, new = self.fleets({'pc.txt': XP, 'lf.txt': named(XP, b'LF')},

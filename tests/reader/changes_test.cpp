@@ -2,13 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 
-#include "reader/changes.h"
 #include "reader/codepage.h"
+#include "reader/fleet/changes.h"
+#include "reader/fleet/match.h"
+#include "reader/load.h"
+#include "reader/outputs/differences.h"
+#include "reader/page.h"
 #include "reader/report.h"
 #include "reader/status.h"
 #include "tests/reader/golden.h"
+#include "tests/support/report_json.h"
 
 namespace {
 
@@ -29,9 +35,7 @@ std::string Lf(const std::string& bytes) {
 }
 
 reader::ReportFacts Facts(const std::string& bytes, const reader::FactOptions& options) {
-  const reader::Document doc = reader::Parse(bytes);
-  reader::Verdict verdict = reader::Assess(doc);
-  return reader::FactsOf(doc, reader::CodePage(), verdict, options);
+  return reader::FactsOf(reader::LoadReport(bytes), options);
 }
 
 std::string DiffText(const std::string& old, const std::string& now,
@@ -138,70 +142,79 @@ TEST(ReaderFactDiff, FactsListsAndFiles) {
 
 TEST(ReaderFactDiff, MachineNameAndFingerprint) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
-  const reader::Document doc = reader::Parse(xp);
-  EXPECT_EQ(reader::MachineName(doc, reader::CodePage()), "WORKSTATION01");
-  EXPECT_EQ(reader::MachineName(reader::Parse(xp.substr(0, 60)), reader::CodePage()), "");
+  EXPECT_EQ(Facts(xp, {}).machine, "WORKSTATION01");
+  EXPECT_EQ(Facts(xp.substr(0, 60), {}).machine, "");
   const reader::FactOptions options;
   EXPECT_EQ(reader::Fingerprint(Facts(xp, options)), reader::Fingerprint(Facts(Lf(xp), options)));
   EXPECT_NE(reader::Fingerprint(Facts(xp, options)),
             reader::Fingerprint(
                 Facts(Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n"), options)));
+  // A file that is no report: by its status, never equal to a report's.
+  EXPECT_EQ(reader::Fingerprint(Facts("", options)), reader::Fingerprint(Facts("", options)));
+  EXPECT_NE(reader::Fingerprint(Facts("", options)), reader::Fingerprint(Facts("x", options)));
 }
 
+// Each difference as JSON: the place in its parts, the values in their own
+// types, a null's reason beside it.
 TEST(ReaderFactDiff, DifferencesAsJson) {
-  const reader::Difference cases[] = {
-      {reader::Difference::Kind::Changed, "processor / quantity", "1", "2"},
-      {reader::Difference::Kind::Added, "local_host / addresses", "", "\"10.0.0.7\""},
-      {reader::Difference::Kind::Removed, "Drive A: / type", "\"Removable Disk\"", ""},
-  };
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string changed = Replaced(
+      Replaced(Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n"),
+               "\t Bios Version : DELL   - 7 \r\n", "\t Bios Version : N/A \r\n"),
+      "\t\t (# 0) 192.168.1.20\r\n", "\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n");
   std::string out;
-  for (const auto& d : cases) {
-    reader::AppendDifferenceJson(d, out);
+  for (const reader::Difference& d : reader::Compare(Facts(xp, {}), Facts(changed, {}))) {
+    reader::JsonWriter w(out);
+    reader::WriteDifference(w, d);
     out += '\n';
   }
   EXPECT_EQ(out,
-            "{\"change\":\"changed\",\"where\":\"processor / quantity\",\"before\":\"1\","
-            "\"after\":\"2\"}\n"
-            "{\"change\":\"added\",\"where\":\"local_host / addresses\","
-            "\"after\":\"\\\"10.0.0.7\\\"\"}\n"
-            "{\"change\":\"removed\",\"where\":\"Drive A: / type\","
-            "\"before\":\"\\\"Removable Disk\\\"\"}\n");
+            "{\"change\":\"changed\",\"section\":\"system_bios\",\"key\":\"bios_version\","
+            "\"before\":\"DELL   - 7\",\"after\":null,\"null_reasons\":{\"after\":\"N/A\"}}\n"
+            "{\"change\":\"changed\",\"section\":\"processor\",\"key\":\"quantity\",\"before\":1,"
+            "\"after\":2}\n"
+            "{\"change\":\"added\",\"section\":\"local_machine\",\"key\":\"addresses\","
+            "\"index\":1,\"after\":\"10.0.0.7\"}\n");
+  out.clear();
+  const std::string noA = Replaced(xp, "\r\nDrive A:/ (Removable Disk) :\r\n", "\r\n");
+  for (const reader::Difference& d : reader::Compare(Facts(xp, {}), Facts(noA, {}))) {
+    reader::JsonWriter w(out);
+    reader::WriteDifference(w, d);
+    out += '\n';
+  }
+  EXPECT_EQ(out,
+            "{\"change\":\"removed\",\"section\":\"drive\",\"letter\":\"A\",\"key\":\"letter\","
+            "\"before\":\"A\"}\n"
+            "{\"change\":\"removed\",\"section\":\"drive\",\"letter\":\"A\",\"key\":\"type\","
+            "\"before\":\"Removable Disk\"}\n");
 }
 
-// Two fleets held in memory: file name to bytes.
+// Two fleets held in memory: each side's files, their path and bytes.
 class Fleets {
  public:
-  void Add(reader::FleetChanges::Side side, const std::string& file, const std::string& bytes) {
+  using Side = reader::FleetChanges::Side;
+  // relative: the file's path below the argument it came from (position).
+  void Add(Side side, const std::string& file, const std::string& bytes,
+           const std::string& relative = "", std::size_t position = 0) {
     files_[file] = bytes;
-    const reader::Document doc = reader::Parse(bytes);
-    const reader::Verdict verdict = reader::Assess(doc);
-    reader::FleetReport report;
-    report.file = file;
-    report.machine = reader::MachineName(doc, reader::CodePage());
-    report.fingerprint = reader::Fingerprint(reader::FactsOf(doc, reader::CodePage(), verdict, {}));
-    if (!verdict.IsWhole()) {
-      report.notWhole = reader::CheckLine(file, verdict);
-    }
-    changes_.Add(side, report);
+    const reader::LoadedReport report = reader::LoadReport(bytes, file);
+    changes_.Add(side, reader::FleetReportOf(report, reader::FactsOf(report, {}), position,
+                                             relative.empty() ? Base(file) : relative));
   }
-  // gone: a file that can no longer be read when it is read again.
-  std::string Write(bool json, reader::FleetChanges::Outcome* outcome,
-                    const std::string& gone = "") {
+  // The bytes a file holds when it is read again.
+  void Rewrite(const std::string& file, const std::string& bytes) { files_[file] = bytes; }
+  std::string Write(bool json, reader::ChangesOutcome* outcome) {
     std::string out;
-    *outcome = changes_.Write(
-        json,
-        [this, &gone](const reader::FleetReport& report, reader::ReportFacts* facts) {
-          if (report.file == gone) {
-            return false;
-          }
-          *facts = Facts(files_.at(report.file), {});
-          return true;
-        },
+    *outcome = reader::WriteChanges(
+        changes_, json,
+        [this](const reader::FleetReport& report) { return Facts(files_.at(report.file), {}); },
         out, [] {});
     return out;
   }
+  const reader::FleetChanges& Changes() const { return changes_; }
 
  private:
+  static std::string Base(const std::string& file) { return file.substr(file.find('/') + 1); }
   std::map<std::string, std::string> files_;
   reader::FleetChanges changes_;
 };
@@ -211,7 +224,7 @@ std::string Named(const std::string& xp, const std::string& name) {
                   "\t Machine Name : " + name + " \r\n");
 }
 
-TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
+TEST(ReaderFleetChanges, MatchedByMachineNameOrPath) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   const std::string quantity2 = Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
   const std::string noName = Replaced(xp, "\t Machine Name : WORKSTATION01 \r\n", "");
@@ -231,7 +244,7 @@ TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
   fleets.Add(S::kNew, "new/twin1.txt", Named(xp, "TWIN"));
   fleets.Add(S::kNew, "new/twin2.txt", Named(quantity2, "TWIN"));
   fleets.Add(S::kNew, "new/fresh.txt", Named(xp, "PC-NEW"));
-  reader::FleetChanges::Outcome outcome{};
+  reader::ChangesOutcome outcome{};
   EXPECT_EQ(fleets.Write(false, &outcome),
             "+ machine PC-NEW: new/fresh.txt\n"
             "- machine PC-GONE: old/gone.txt\n"
@@ -239,55 +252,205 @@ TEST(ReaderFleetChanges, MatchedByMachineNameOrFileName) {
             "  ~ processor / quantity: 1 -> 2\n"
             "~ machine pc-a: old/a.txt -> new/a-renamed.txt\n"
             "  ~ windows_network / machine_name: \"PC-A\" -> \"pc-a\"\n"
-            "~ machine anon.txt: old/Anon.TXT -> new/anon.txt (matched by file name: machine name "
-            "missing)\n"
+            "~ machine anon.txt: old/Anon.TXT -> new/anon.txt (matched by path: no machine name)\n"
             "  ! old/Anon.TXT: partial: missing Windows Network / Machine Name (compared up to "
             "its cut)\n"
             "  ! new/anon.txt: partial: missing Windows Network / Machine Name (compared up to "
             "its cut)\n"
             "  ~ processor / quantity: 1 -> 4\n"
-            "~ machine TWIN: old/twin2.txt -> new/twin2.txt (matched by file name: machine name "
+            "~ machine TWIN: old/twin2.txt -> new/twin2.txt (matched by path: machine name "
             "repeated)\n"
             "  ~ processor / quantity: 1 -> 2\n"
             "unchanged 1, changed 4, added 1, removed 1, not whole 1\n");
-  EXPECT_EQ(outcome, reader::FleetChanges::kChanged);
+  EXPECT_EQ(outcome, reader::ChangesOutcome::kChanged);
 }
 
-TEST(ReaderFleetChanges, JsonLinesAndNothingChanged) {
+// The matcher's rule on the cases users meet: a name repeated across site
+// folders, reports of one name that swapped files, a failed run's empty file.
+TEST(ReaderFleetChanges, OneRuleForEveryPair) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string pc1 = Named(xp, "PC1");
+  const std::string pc1Two = Replaced(pc1, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
+  using S = reader::FleetChanges;
+  struct File {
+    S::Side side;
+    std::string name;
+    std::string bytes;
+    std::string relative;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    const char* expected;
+    reader::ChangesOutcome outcome;
+  };
+  const Case cases[] = {
+      {"one name in two site folders on each side: by their paths",
+       {{S::kOld, "old/north/PC1.txt", pc1, "north/PC1.txt"},
+        {S::kOld, "old/south/PC1.txt", pc1, "south/PC1.txt"},
+        {S::kNew, "new/north/PC1.txt", pc1, "north/PC1.txt"},
+        {S::kNew, "new/south/PC1.txt", pc1, "south/PC1.txt"}},
+       "unchanged 2, changed 0, added 0, removed 0, not whole 0\n",
+       reader::ChangesOutcome::kNothingChanged},
+      {"one name twice, no path in common: never paired by order",
+       {{S::kOld, "old/a.txt", pc1, ""},
+        {S::kOld, "old/b.txt", pc1Two, ""},
+        {S::kNew, "new/c.txt", pc1Two, ""},
+        {S::kNew, "new/d.txt", pc1, ""}},
+       "+ machine PC1: new/c.txt\n+ machine PC1: new/d.txt\n- machine PC1: old/a.txt\n"
+       "- machine PC1: old/b.txt\n"
+       "unchanged 0, changed 0, added 2, removed 2, not whole 0\n",
+       reader::ChangesOutcome::kChanged},
+      {"one name once on one side, twice on the other, no path in common",
+       {{S::kOld, "old/a.txt", pc1, ""},
+        {S::kNew, "new/b.txt", pc1, ""},
+        {S::kNew, "new/c.txt", pc1Two, ""}},
+       "+ machine PC1: new/b.txt\n+ machine PC1: new/c.txt\n- machine PC1: old/a.txt\n"
+       "unchanged 0, changed 0, added 2, removed 1, not whole 0\n",
+       reader::ChangesOutcome::kChanged},
+      {"the same, with one path in common: that pair, and the other added",
+       {{S::kOld, "old/a.txt", pc1, ""},
+        {S::kNew, "new/a.txt", pc1Two, ""},
+        {S::kNew, "new/c.txt", pc1, ""}},
+       "+ machine PC1: new/c.txt\n"
+       "~ machine PC1: old/a.txt -> new/a.txt (matched by path: machine name repeated)\n"
+       "  ~ processor / quantity: 1 -> 2\n"
+       "unchanged 0, changed 1, added 1, removed 0, not whole 0\n",
+       reader::ChangesOutcome::kChanged},
+      {"an empty file where a report was: paired by its path, named by the other side",
+       {{S::kOld, "old/c.txt", Named(xp, "PCC"), ""}, {S::kNew, "new/c.txt", "", ""}},
+       "! machine PCC: old/c.txt -> new/c.txt (matched by path: no machine name)\n"
+       "  ! new/c.txt: not a report: empty file\n"
+       "unchanged 1, changed 0, added 0, removed 0, not whole 1\n",
+       reader::ChangesOutcome::kChanged},
+      {"a file that is no report on the old side",
+       {{S::kOld, "old/c.txt", "hello\r\n", ""}, {S::kNew, "new/c.txt", Named(xp, "PCC"), ""}},
+       "! machine PCC: old/c.txt -> new/c.txt (matched by path: no machine name)\n"
+       "  ! old/c.txt: not a report: does not begin as a report does (an empty line, then "
+       "\"- System Bios : \")\n"
+       "unchanged 1, changed 0, added 0, removed 0, not whole 1\n",
+       reader::ChangesOutcome::kChanged},
+      {"an empty file nothing pairs with: under its file name",
+       {{S::kOld, "old/c.txt", pc1, ""}, {S::kNew, "new/d.txt", "", ""}},
+       "+ machine d.txt: new/d.txt\n  ! new/d.txt: not a report: empty file\n"
+       "- machine PC1: old/c.txt\n"
+       "unchanged 0, changed 0, added 1, removed 1, not whole 1\n",
+       reader::ChangesOutcome::kChanged},
+  };
+  for (const Case& c : cases) {
+    Fleets fleets;
+    for (const File& f : c.files) {
+      fleets.Add(f.side, f.name, f.bytes, f.relative);
+    }
+    reader::ChangesOutcome outcome{};
+    EXPECT_EQ(fleets.Write(false, &outcome), c.expected) << c.what;
+    EXPECT_EQ(outcome, c.outcome) << c.what;
+  }
+}
+
+TEST(ReaderFleetChanges, JsonLinesNameHowEachPairWasMatched) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   Fleets fleets;
   fleets.Add(reader::FleetChanges::kOld, "old/pc.txt", xp);
+  fleets.Add(reader::FleetChanges::kOld, "old/c.txt", Named(xp, "PCC"));
   fleets.Add(reader::FleetChanges::kNew, "new/pc.txt", Lf(xp));
-  reader::FleetChanges::Outcome outcome{};
+  fleets.Add(reader::FleetChanges::kNew, "new/c.txt", "");
+  reader::ChangesOutcome outcome{};
   EXPECT_EQ(fleets.Write(true, &outcome),
             "{\"machine\":\"WORKSTATION01\",\"state\":\"unchanged\",\"matched_by\":\"machine "
             "name\",\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{\"file\":\"new/"
             "pc.txt\",\"whole\":true},\"changes\":[]}\n"
-            "{\"unchanged\":1,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
-            "\"not_compared\":0}\n");
-  EXPECT_EQ(outcome, reader::FleetChanges::kNothingChanged);
+            "{\"machine\":\"PCC\",\"state\":\"unchanged\",\"matched_by\":\"path\",\"because\":"
+            "\"no machine name\",\"path\":\"0/c.txt\",\"old\":{\"file\":\"old/c.txt\",\"whole\":"
+            "true},\"new\":{\"file\":\"new/c.txt\",\"whole\":false,\"check\":\"new/c.txt: not a "
+            "report: empty file\"},\"changes\":[]}\n"
+            "{\"unchanged\":2,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":1,"
+            "\"changed_while_read\":0}\n");
+  EXPECT_EQ(outcome, reader::ChangesOutcome::kChanged);
 }
 
-// A report that changed between the two readings (removed, or no longer
-// readable) is not compared: never counted as unchanged.
-TEST(ReaderFleetChanges, APairThatCannotBeReadAgainIsNotCompared) {
+// A file that no longer holds at its second reading what the pairing saw,
+// or is gone, makes its machine "changed while read": never unchanged.
+TEST(ReaderFleetChanges, AFileThatChangesBetweenItsReadingsIsChangedWhileRead) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   const std::string quantity2 = Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
-  for (const bool json : {false, true}) {
+  const std::string quantity4 = Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 4 \r\n");
+  for (const std::string& later : {quantity4, std::string()}) {
+    for (const bool json : {false, true}) {
+      Fleets fleets;
+      fleets.Add(reader::FleetChanges::kOld, "old/pc.txt", xp);
+      fleets.Add(reader::FleetChanges::kNew, "new/pc.txt", quantity2);
+      fleets.Rewrite("new/pc.txt", later);
+      reader::ChangesOutcome outcome{};
+      EXPECT_EQ(fleets.Write(json, &outcome),
+                json ? "{\"machine\":\"WORKSTATION01\",\"state\":\"changed while read\","
+                       "\"matched_by\":\"machine name\",\"changed_while_read\":\"new/pc.txt\","
+                       "\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{\"file\":\"new/"
+                       "pc.txt\",\"whole\":true},\"changes\":[]}\n"
+                       "{\"unchanged\":0,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
+                       "\"changed_while_read\":1}\n"
+                     : "! machine WORKSTATION01: old/pc.txt -> new/pc.txt (changed while read: "
+                       "new/pc.txt)\n"
+                       "unchanged 0, changed 0, added 0, removed 0, not whole 0, changed while "
+                       "read 1\n");
+      EXPECT_EQ(outcome, reader::ChangesOutcome::kChangedWhileRead);
+    }
+  }
+}
+
+// The page and changes pair with the one matcher: for generated fleets of
+// repeated names, missing names and renamed files, the page's counts of
+// machines added, removed, changed and unchanged are those of changes.
+TEST(ReaderFleetChanges, ThePageCountsWhatChangesCounts) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string names[] = {"PC1", "PC2", "pc2", "PC3", ""};
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
     Fleets fleets;
-    fleets.Add(reader::FleetChanges::kOld, "old/pc.txt", xp);
-    fleets.Add(reader::FleetChanges::kNew, "new/pc.txt", quantity2);
-    reader::FleetChanges::Outcome outcome{};
-    EXPECT_EQ(fleets.Write(json, &outcome, "new/pc.txt"),
-              json ? "{\"machine\":\"WORKSTATION01\",\"state\":\"not compared\",\"matched_by\":"
-                     "\"machine name\",\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{"
-                     "\"file\":\"new/pc.txt\",\"whole\":true},\"changes\":[]}\n"
-                     "{\"unchanged\":0,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
-                     "\"not_compared\":1}\n"
-                   : "! machine WORKSTATION01: old/pc.txt -> new/pc.txt (not compared: a report "
-                     "could not be read again)\n"
-                     "unchanged 0, changed 0, added 0, removed 0, not whole 0, not compared 1\n");
-    EXPECT_EQ(outcome, reader::FleetChanges::kNotCompared);
+    reader::FleetPage page;
+    page.ExpectPrevious();
+    std::map<std::string, std::string> files;
+    for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
+      const int count = static_cast<int>(random() % 6);
+      for (int i = 0; i < count; ++i) {
+        const std::string& name = names[random() % std::size(names)];
+        std::string bytes = random() % 5 == 0 ? std::string()
+                            : name.empty()
+                                ? Replaced(xp, "\t Machine Name : WORKSTATION01 \r\n", "")
+                                : Named(xp, name);
+        if (!bytes.empty() && random() % 2 == 0) {
+          bytes = Replaced(bytes, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
+        }
+        const std::string relative = std::to_string(random() % 4) + ".txt";
+        const std::string file =
+            (side == reader::FleetChanges::kOld ? "old/" : "new/") + std::to_string(i) + "/" +
+            relative;
+        files[file] = bytes;
+        fleets.Add(side, file, bytes, relative);
+        const reader::LoadedReport report = reader::LoadReport(bytes, file);
+        reader::FleetReport remembered =
+            reader::FleetReportOf(report, reader::FactsOf(report, {}), 0, relative);
+        if (side == reader::FleetChanges::kOld) {
+          page.AddPrevious(std::move(remembered));
+        } else {
+          page.Add(reader::ViewOf(report), std::move(remembered));
+        }
+      }
+    }
+    const auto read = [&files](const reader::FleetReport& report) {
+      return Facts(files.at(report.file), {});
+    };
+    std::string out;
+    reader::ChangesOutcome outcome{};
+    reader::WriteChanges(fleets.Changes(), true, read, out, [] {});
+    const reader_test::Json counts = reader_test::Json::parse(out.substr(out.rfind('{')));
+    const reader_test::Json previous =
+        reader_test::Json::parse(page.Island(read))["summary"]["previous"];
+    EXPECT_EQ(previous["added"].size(), counts["added"]) << out;
+    EXPECT_EQ(previous["removed"].size(), counts["removed"]) << out;
+    EXPECT_EQ(previous["changed"], counts["changed"]) << out;
+    EXPECT_EQ(previous["unchanged"], counts["unchanged"]) << out;
+    (void)outcome;
   }
 }
 

@@ -1,4 +1,6 @@
 // The typed facts of a report, looked up by key.
+#include "reader/load.h"
+#include "tests/support/report_json.h"
 #include "reader/facts.h"
 
 #include <gtest/gtest.h>
@@ -159,14 +161,14 @@ TEST(ReaderSchema, EveryFactKeyIsDocumentedBesideItsSection) {
 }
 
 // Every key of every object the JSON writer gives, at any depth.
-void CollectKeys(const reader::Json& value, std::set<std::string>& keys) {
+void CollectKeys(const reader_test::Json& value, std::set<std::string>& keys) {
   if (value.is_object()) {
     for (auto it = value.begin(); it != value.end(); ++it) {
       keys.insert(it.key());
       CollectKeys(it.value(), keys);
     }
   } else if (value.is_array()) {
-    for (const reader::Json& element : value) {
+    for (const reader_test::Json& element : value) {
       CollectKeys(element, keys);
     }
   }
@@ -181,13 +183,11 @@ TEST(ReaderSchema, EveryKeyTheJsonHoldsIsStableAndDocumented) {
     for (const std::string& text : {bytes, bytes.substr(0, bytes.size() / 2),
                                     std::string("\r\n- System Bios : \r\nodd\r\n")}) {
       const reader::Document parsed = reader::Parse(text);
-      CollectKeys(reader::ToJson(parsed, "r.txt", reader::CodePage(), reader::Assess(parsed)),
+      CollectKeys(reader_test::ToJson(parsed, "r.txt", reader::CodePage(), reader::Assess(parsed)),
                   keys);
     }
   }
-  std::string unread;
-  reader::AppendJsonUnread("r.txt", reader::Verdict(), unread);
-  CollectKeys(reader::Json::parse(unread), keys);
+  CollectKeys(reader_test::ToJson(reader::LoadReport("")), keys);
   const std::regex stable("[a-z0-9_]+");
   EXPECT_GT(keys.size(), 60U);
   for (const std::string& key : keys) {

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/report_json.h"
 #include "reader/codepage.h"
 #include "reader/fleet_view.h"
 #include "reader/json.h"
+#include "reader/input.h"
+#include "reader/load.h"
+#include "reader/outputs/json_writer.h"
 #include "reader/page.h"
 #include "reader/report.h"
 #include "reader/sha256.h"
@@ -78,12 +82,15 @@ TEST(PageIsland, StringsCannotCloseTheScriptOrBreakALine) {
   };
   for (const auto& [input, output] : cases) {
     std::string out;
-    reader::AppendIslandString(input, out);
+    reader::AppendJsonString(input, out, reader::JsonEscaping::Island);
     EXPECT_EQ(out, output);
-    EXPECT_EQ(reader::Json::parse(out).get<std::string>(), input);
+    EXPECT_EQ(reader_test::Json::parse(out).get<std::string>(), input);
   }
 }
 
+#ifndef _WIN32
+// A file's name as the page shows it: its bytes, or escapes for those that
+// are no UTF-8.
 TEST(PageFileName, InvalidUtf8BytesShowAsEscapes) {
   const std::pair<std::string, std::string> cases[] = {
       {"fleet/PC \xC3\xA9 \xE2\x82\xAC.txt", "fleet/PC \xC3\xA9 \xE2\x82\xAC.txt"},
@@ -93,16 +100,25 @@ TEST(PageFileName, InvalidUtf8BytesShowAsEscapes) {
       {"\xE2\x82", "\\xE2\\x82"},           // cut short
   };
   for (const auto& [input, output] : cases) {
-    EXPECT_EQ(reader::ShownFileName(input), output);
+    EXPECT_EQ(reader::DisplayName(std::filesystem::path(input)), output);
   }
 }
+#endif
 
 reader::MachineView View(std::string bytes, const char* file = "fleet/pc.txt") {
-  reader::Document doc = reader::Parse(std::move(bytes));
-  reader::Verdict verdict = reader::Assess(doc);
-  reader::MachineView m = reader::ViewOf(doc, file, reader::CodePage(), verdict);
-  m.facts = reader::FactsOf(doc, reader::CodePage(), verdict, reader::FactOptions());
-  return m;
+  return reader::ViewOf(reader::LoadReport(std::move(bytes), file));
+}
+
+reader::ReportFacts FactsOf(std::string bytes) {
+  return reader::FactsOf(reader::LoadReport(std::move(bytes)), reader::FactOptions());
+}
+
+// What the changes remember of a file, by its path below its folder.
+reader::FleetReport Remembered(std::string bytes, const char* file) {
+  const reader::LoadedReport report = reader::LoadReport(std::move(bytes), file);
+  const std::string name(file);
+  return reader::FleetReportOf(report, reader::FactsOf(report, reader::FactOptions()), 0,
+                               name.substr(name.find('/') + 1));
 }
 
 std::string Replaced(std::string text, const std::string& before, const std::string& after) {
@@ -121,7 +137,7 @@ TEST(PageFacts, TheWorkstationsRowFacts) {
   EXPECT_EQ(m.memoryKb, 523760);
   EXPECT_EQ(m.upTimeSeconds, 3723);
   EXPECT_EQ(m.systemLetter, 'C');
-  EXPECT_FALSE(m.winsockError);
+  EXPECT_EQ(m.winsockError, "");
   ASSERT_EQ(m.drives.size(), 3u);
   EXPECT_EQ(std::string() + m.drives[0].letter + m.drives[1].letter + m.drives[2].letter, "ACD");
   ASSERT_NE(m.SystemDrive(), nullptr);
@@ -151,7 +167,7 @@ TEST(PageFacts, TheHostileMachinesFailuresAndCaps) {
   EXPECT_FALSE(m.hasProcessorName);
   EXPECT_EQ(m.processors, 32);
   EXPECT_EQ(m.memoryKb, 4194303);
-  EXPECT_TRUE(m.winsockError);
+  EXPECT_EQ(m.winsockError, "Winsock Version Out Of Date Or Error");
   EXPECT_EQ(m.hostErrors, std::vector<std::string>{"WSAStartup() Error."});
   EXPECT_EQ(m.systemLetter, 'C');  // no Windows directory line
   struct Expected {
@@ -172,7 +188,8 @@ TEST(PageFacts, TheHostileMachinesFailuresAndCaps) {
       EXPECT_EQ(tenths, expected[i].tenths) << expected[i].letter;
     }
   }
-  EXPECT_TRUE(m.drives[0].volumeError && m.drives[0].spaceError);
+  EXPECT_EQ(m.drives[0].volumeError, "Volume Information Error");
+  EXPECT_EQ(m.drives[0].spaceError, "Disk Free Space Error");
 }
 
 TEST(PageFacts, TheSystemDriveIsTheWindowsDirectorysAndATotalOfZeroIsAnError) {
@@ -188,7 +205,7 @@ TEST(PageFacts, TheSystemDriveIsTheWindowsDirectorysAndATotalOfZeroIsAnError) {
     reader::FleetPage page;
     page.Add(none);
     const std::string island = page.Island();
-    ASSERT_TRUE(reader::Json::accept(island));
+    ASSERT_TRUE(reader_test::Json::accept(island));
     EXPECT_NE(island.find(R"("sl":"?:","sx":"no drive ?:")"), std::string::npos) << island;
   }
   const std::string empty =
@@ -221,11 +238,10 @@ TEST(PageFacts, TheDetailKeepsEverySectionAndLineAsTheReportGivesThem) {
   }
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Volume Name=SYSTEM", "File System=NTFS", "Serial Number=1C2B-3A4D",
-                       "Max File Name Length=255", "Volume Flag=File Case Is Preserved.",
-                       "Volume Flag=Supports Case Sensitive Names.",
-                       "Volume Flag=Supports Unicode In Filenames.",
-                       "Volume Flag=Security Is Preserved And Enforced.",
-                       "Volume Flag=Supports File-Based Compression.",
+                       "Max File Name Length=255", "File Case Is Preserved.=",
+                       "Supports Case Sensitive Names.=", "Supports Unicode In Filenames.=",
+                       "Security Is Preserved And Enforced.=",
+                       "Supports File-Based Compression.=",
                        "Bytes Total=37.26 GB / 38154 MB", "Bytes Used=25.26 GB / 25866 MB",
                        "Bytes Free=12.00 GB / 12288 MB", "Bytes Quota=12.00 GB / 12288 MB"}));
   EXPECT_EQ(m.detail[7].lines[0].label + "=" + m.detail[7].lines[0].value, "Address #0=127.0.0.1");
@@ -265,7 +281,7 @@ TEST(PageFacts, WhatFollowsTheReportAndLongRunsOfJunkShowInPart) {
 
 TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
-  const reader::ReportFacts old = View(xp).facts;
+  const reader::ReportFacts old = FactsOf(xp);
   struct Case {
     const char* name;
     std::string now;
@@ -290,14 +306,14 @@ TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   };
   // Two failures of one drive are one fact, not a failure changed into another.
   const std::string hostile = reader_test::Golden("hostile-machine.txt");
-  const reader::ReportFacts failures = View(hostile).facts;
+  const reader::ReportFacts failures = FactsOf(hostile);
   EXPECT_TRUE(reader::Compare(failures, failures).empty());
   EXPECT_EQ(
-      reader::Compare(failures, View(Replaced(hostile, "Disk Free Space Error\r\n", "")).facts)
+      reader::Compare(failures, FactsOf(Replaced(hostile, "Disk Free Space Error\r\n", "")))
           .size(),
       1u);
   for (const Case& c : cases) {
-    const std::vector<reader::Difference> changes = reader::Compare(old, View(c.now).facts);
+    const std::vector<reader::Difference> changes = reader::Compare(old, FactsOf(c.now));
     std::vector<std::string> matters;
     for (const auto& change : changes) {
       const char* why = reader::WhyItMatters(change);
@@ -317,7 +333,7 @@ TEST(PageIsland, TheNewestAndOldestFilesByTheirTimesInUtc) {
     m.time = time;
     page.Add(m);
   }
-  const reader::Json summary = reader::Json::parse(page.Island())["summary"];
+  const reader_test::Json summary = reader_test::Json::parse(page.Island())["summary"];
   EXPECT_EQ(summary["newest"].dump(),
             R"j({"time":"2100-03-01T00:00:00Z","file":"fleet/2100.txt"})j");
   EXPECT_EQ(summary["oldest"].dump(),
@@ -327,29 +343,34 @@ TEST(PageIsland, TheNewestAndOldestFilesByTheirTimesInUtc) {
 TEST(PageIsland, TheFleetsSummaryChartsAndProblems) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
   reader::FleetPage page;
-  reader::MachineView old = View(Replaced(xp, "Quantity : 1 ", "Quantity : 2 "));
-  page.AddPrevious(old);
-  page.AddPrevious(View(Replaced(xp, "WORKSTATION01 ", "GONE ")));
-  page.Add(View(xp));
-  page.Add(View(reader_test::Golden("hostile-machine.txt"), "fleet/hostile.txt"));
-  page.Add(View(Replaced(Replaced(xp, "Machine Name : WORKSTATION01", "Machine Name : </script>"),
-                         "Bytes Free 12.00 GB", "Bytes Free 3.00 GB")));
-  page.Add(View(xp.substr(0, 700)));
-  reader::MachineView junk;
-  junk.file = "fleet/junk.txt";
-  junk.verdict.Fail(reader::Status::NotAReport, "binary: holds NUL bytes");
-  page.Add(junk);
+  page.AddPrevious(Remembered(Replaced(xp, "Quantity : 1 ", "Quantity : 2 "), "old/pc.txt"));
+  page.AddPrevious(Remembered(Replaced(xp, "WORKSTATION01 ", "GONE "), "old/gone.txt"));
+  const auto add = [&page](std::string bytes, const char* file) {
+    page.Add(View(bytes, file), Remembered(bytes, file));
+  };
+  add(xp, "fleet/pc.txt");
+  add(reader_test::Golden("hostile-machine.txt"), "fleet/hostile.txt");
+  add(Replaced(Replaced(xp, "Machine Name : WORKSTATION01", "Machine Name : </script>"),
+               "Bytes Free 12.00 GB", "Bytes Free 3.00 GB"),
+      "fleet/low.txt");
+  add(xp.substr(0, 700), "fleet/cut.txt");
+  add(std::string("\r\n\0", 3), "fleet/junk.txt");
 
-  const std::string island = page.Island();
+  const auto read = [&xp](const reader::FleetReport& report) {
+    return FactsOf(report.file == "old/pc.txt" ? Replaced(xp, "Quantity : 1 ", "Quantity : 2 ")
+                                               : xp);
+  };
+  const std::string island = page.Island(read);
   EXPECT_EQ(island.find("</"), std::string::npos);
-  const reader::Json data = reader::Json::parse(island);
+  const reader_test::Json data = reader_test::Json::parse(island);
   EXPECT_EQ(
       data["summary"].dump(),
       R"j({"files":5,"machines":4,"whole":3,"partial":1,"not_report":1,"unreadable":0,)j"
       R"j("partial_reasons":[["cut short",1]],)j"
-      R"j("newest":null,"oldest":null,"previous":{"files":2,"added":[[1,"fleet/hostile.txt"],)j"
-      R"j([2,"</script>"],[3,"WORKSTATION01"]],"removed":["GONE"],"changed":1,"unchanged":0}})j");
-  const reader::Json& charts = data["charts"];
+      R"j("newest":null,"oldest":null,"previous":{"files":2,"added":[[1,"hostile.txt"],)j"
+      R"j([2,"</script>"],[3,"WORKSTATION01"],[-1,"junk.txt"]],"removed":["GONE"],"changed":1,)j"
+      R"j("unchanged":0}})j");
+  const reader_test::Json& charts = data["charts"];
   EXPECT_EQ(charts["os"].dump(), R"j([["Windows XP 5.1 (Build 2600) Service Pack 2",3],)j"
                                  R"j(["not named by the report (Vista or later)",1]])j");
   EXPECT_EQ(charts["memory"].dump(),
@@ -379,14 +400,14 @@ TEST(PageIsland, TheFleetsSummaryChartsAndProblems) {
                 "2 low disk: </script>: drive C: 8.1 % free",
                 "3 not whole: WORKSTATION01: partial: cut short after line 29",
                 "-1 not a report: fleet/junk.txt: not a report: binary: holds NUL bytes"}));
-  const reader::Json& first = data["machines"][0];
+  const reader_test::Json& first = data["machines"][0];
   EXPECT_EQ(first["n"], "WORKSTATION01");
   EXPECT_EQ(first["s"], 322);
   EXPECT_EQ(first["t"], 3723);
   EXPECT_EQ(first["ch"].dump(), R"j([["~","processor / quantity","2","1"]])j");
   EXPECT_EQ(data["machines"][3]["k"], -1);
 
-  const std::string html = page.Finish();
+  const std::string html = page.Finish(read);
   EXPECT_EQ(html.find("<script>window"), std::string::npos);
   EXPECT_NE(html.find("script-src 'sha256-"), std::string::npos);
 }

@@ -119,7 +119,9 @@ TEST(ReaderRecode, ReEncodedCopiesGiveTheReportsBytesBack) {
     reader::Recoding how;
     reader::Recode(bytes, page, c.page == nullptr, &how, &original);
     EXPECT_EQ(bytes, c.report);
-    EXPECT_EQ(how.Notes(), c.notes);
+    reader::Verdict notes;
+    reader::AddNotes(how, notes);
+    EXPECT_EQ(reader::Words(notes.notes), c.notes);
     if (!how.lossy) {
       EXPECT_EQ(reader::Restore(bytes, page, how), c.file);
     }

@@ -1,5 +1,6 @@
 // Parsing a report and rendering it back: every byte kept, every line
 // understood or flagged.
+#include "tests/support/report_json.h"
 #include "reader/report.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@
 
 namespace {
 
-using reader::Json;
+using reader_test::Json;
 
 Json Parsed(const std::string& bytes) {
-  return reader::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
+  return reader_test::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
 }
 
 // The section of a report's JSON with this key: a drive by its letter, a
@@ -215,7 +216,7 @@ TEST_P(ReaderPieces, ParseAsTheSystemMeantThem) {
   const reader::Document doc = reader::Parse(bytes);
   EXPECT_EQ(reader::Render(doc), bytes);
   EXPECT_EQ(doc.unrecognised, 0u);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Verdict());
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), reader::Verdict());
   EXPECT_EQ(Section(report, piece.section)[piece.key], piece.value);
 }
 
@@ -269,7 +270,7 @@ TEST(ReaderUnrecognised, LinesNotUnderstoodAreKeptWithTheirNumber) {
   EXPECT_EQ(reader::Render(doc), bytes);
   // Lines not understood in a row are one run.
   EXPECT_EQ(doc.unrecognised, 1u);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
   ASSERT_EQ(report["unrecognised"].size(), 1u);
   EXPECT_EQ(report["unrecognised"][0],
             (Json{{"line", 17},
@@ -296,9 +297,7 @@ TEST(ReaderOpening, OnlyBytesThatBeginAsAReportDoAreReports) {
       {"\r\n- Processor : \r\n", false},
   };
   for (const Case& c : cases) {
-    std::string why;
-    EXPECT_EQ(reader::LooksLikeReport(c.bytes, &why), c.report) << c.bytes;
-    EXPECT_EQ(why.empty(), c.report) << c.bytes;
+    EXPECT_EQ(reader::LooksLikeReport(c.bytes), c.report) << c.bytes;
   }
 }
 

@@ -1,5 +1,6 @@
 // What the reader says of a file a share holds: whole, or partial with its
 // reasons, and its notes; and what it still gets right of a report cut short.
+#include "tests/support/report_json.h"
 #include "reader/status.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-using reader::Json;
+using reader_test::Json;
 
 std::string X() {
   return reader_test::Golden("xp-workstation.txt");
@@ -184,19 +185,20 @@ TEST(ReaderStatus, FilesMadeFromTheGoldenReports) {
     EXPECT_EQ(reader::Render(doc), bytes);
     const reader::Verdict verdict = reader::Assess(doc);
     EXPECT_EQ(reader::StatusName(verdict.status), std::string(c.status));
-    EXPECT_EQ(verdict.reasons, c.reasons);
-    EXPECT_EQ(verdict.notes, c.notes);
+    EXPECT_EQ(reader::Words(verdict.reasons), c.reasons);
+    EXPECT_EQ(reader::Words(verdict.notes), c.notes);
   }
 }
 
 TEST(ReaderStatus, CheckLinesGiveTheStatusItsReasonsAndTheNotes) {
   reader::Verdict verdict;
   EXPECT_EQ(reader::CheckLine("a.txt", verdict), "a.txt: whole");
-  verdict.notes = {"trailing data: 2 bytes", "line ends: LF"};
+  verdict.AddNote(reader::NoteKind::TrailingData, 2);
+  verdict.AddNote(reader::NoteKind::LineEndsLf);
   EXPECT_EQ(reader::CheckLine("a.txt", verdict),
             "a.txt: whole; trailing data: 2 bytes; line ends: LF");
-  verdict.Fail(reader::Status::Partial, "cut short after line 9");
-  verdict.Fail(reader::Status::Partial, "holds 2 reports");
+  verdict.Fail(reader::Status::Partial, reader::ReasonKind::CutShort, 9);
+  verdict.Fail(reader::Status::Partial, reader::ReasonKind::HoldsReports, 2);
   EXPECT_EQ(reader::CheckLine("b c.txt", verdict),
             "b c.txt: partial: cut short after line 9, holds 2 reports; trailing data: 2 bytes; "
             "line ends: LF");
@@ -206,7 +208,7 @@ TEST(ReaderStatus, CheckLinesGiveTheStatusItsReasonsAndTheNotes) {
 TEST(ReaderStatus, ASecondReportGivesNoValues) {
   const std::string bytes = X().substr(0, 1000) + H();
   const reader::Document doc = reader::Parse(bytes);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
   EXPECT_TRUE(report["system_bios"].is_object());
   EXPECT_EQ(report["drives"], Json::array());
   std::string drives;
@@ -219,7 +221,7 @@ TEST(ReaderStatus, TheCutSectionAndItsListsArePartialAndTheRestIsNot) {
   // Cut after the second flag of drive C.
   const std::string bytes = X().substr(0, X().find("\t\t Supports Unicode"));
   const reader::Document doc = reader::Parse(bytes);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
   EXPECT_EQ(report["status"], "partial");
   EXPECT_EQ(report["reasons"], Json::array({"cut short after line 81"}));
   const Json& drives = report["drives"];
@@ -242,7 +244,7 @@ TEST(ReaderStatus, TheCutSectionAndItsListsArePartialAndTheRestIsNot) {
 TEST(ReaderStatus, TheLastLineWithoutItsEndGivesNoValueAndIsKept) {
   const std::string bytes = X().substr(0, X().find("192.168.1.20") + 11);  // "192.168.1.2"
   const reader::Document doc = reader::Parse(bytes);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), reader::Assess(doc));
   const Json& machine = report["hosts"].back();
   EXPECT_EQ(machine["block"], "local_machine");
   EXPECT_EQ(machine["addresses"], Json::array());
@@ -256,7 +258,7 @@ TEST(ReaderStatus, TheUpTimeIsTheSameNumberOfSecondsInJsonAndCsv) {
   const std::string bytes = Replaced(X(), "\t 0 Days, 1 Hours,", "\t -1 Days, 1 Hours,");
   const reader::Document doc = reader::Parse(bytes);
   const reader::Verdict verdict = reader::Assess(doc);
-  const Json report = reader::ToJson(doc, "r.txt", reader::CodePage(), verdict);
+  const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), verdict);
   EXPECT_EQ(report["uptime"]["uptime_seconds"], -82677);
   EXPECT_EQ(report["uptime"]["days"], -1);
   std::string row;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/report_json.h"
 #include "reader/csv.h"
 #include "reader/json.h"
 #include "reader/report.h"
@@ -56,7 +57,7 @@ inline std::vector<std::vector<std::string>> CsvRecords(const std::string& text)
 
 namespace cut_detail {
 
-using reader::Json;
+using reader_test::Json;
 
 inline std::string Table(reader::Table table, const reader::Document& doc,
                          const reader::Verdict& verdict) {
@@ -85,18 +86,18 @@ inline std::string CheckList(const Json& cut, const Json& whole, bool partial,
 
 // A report's sections as one list, each with its name: the sections that
 // come once by their key, then the host blocks and the drives.
-inline reader::Json SectionsOf(const reader::Json& report) {
-  reader::Json out = reader::Json::array();
+inline reader_test::Json SectionsOf(const reader_test::Json& report) {
+  reader_test::Json out = reader_test::Json::array();
   for (auto it = report.begin(); it != report.end(); ++it) {
     if (it.value().is_object()) {
-      reader::Json section = it.value();
+      reader_test::Json section = it.value();
       section["name"] = it.key();
       out.push_back(std::move(section));
     }
   }
   for (const char* list : {"hosts", "drives"}) {
-    for (const reader::Json& block : report[list]) {
-      reader::Json section = block;
+    for (const reader_test::Json& block : report[list]) {
+      reader_test::Json section = block;
       section["name"] = block.value("block", "drive");
       out.push_back(std::move(section));
     }
@@ -115,7 +116,7 @@ class CutReport {
       : whole_(std::move(whole)),
         full_(reader::Parse(whole_)),
         fullVerdict_(reader::Assess(full_)),
-        json_(reader::ToJson(full_, "r.txt", reader::CodePage(), fullVerdict_)) {
+        json_(reader_test::ToJson(full_, "r.txt", reader::CodePage(), fullVerdict_)) {
     for (const reader::Table table :
          {reader::Table::Machines, reader::Table::Drives, reader::Table::Addresses}) {
       tables_.push_back(CsvRecords(cut_detail::Table(table, full_, fullVerdict_)));
@@ -128,13 +129,13 @@ class CutReport {
   std::string whole_;
   reader::Document full_;
   reader::Verdict fullVerdict_;
-  reader::Json json_;
+  reader_test::Json json_;
   std::vector<std::vector<std::vector<std::string>>> tables_;
 };
 
 inline std::string CutReport::Check(std::size_t size) const {
   using cut_detail::CheckList;
-  using reader::Json;
+  using reader_test::Json;
   const std::string& whole = whole_;
   const std::string bytes = whole.substr(0, size);
   const reader::Document doc = reader::Parse(bytes);
@@ -146,7 +147,7 @@ inline std::string CutReport::Check(std::size_t size) const {
     return "a report cut short is whole";
   }
   const Json& a = json_;
-  const Json b = reader::ToJson(doc, "r.txt", reader::CodePage(), verdict);
+  const Json b = reader_test::ToJson(doc, "r.txt", reader::CodePage(), verdict);
   std::string line;
   reader::AppendJsonLine(doc, "r.txt", reader::CodePage(), verdict, line);
   if (!Json::accept(line) || line.find('\n') != std::string::npos) {

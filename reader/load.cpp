@@ -1,0 +1,85 @@
+#include "reader/load.h"
+
+#include <utility>
+
+namespace reader {
+
+const std::vector<Fact>& LoadedReport::Facts() const {
+  if (!facts_) {
+    facts_ = isReport ? reader::Facts(doc, page, &verdict) : std::vector<Fact>();
+  }
+  return *facts_;
+}
+
+bool LoadedReport::RoundTrips() const {
+  if (!isReport) {
+    return true;
+  }
+  // The report's own bytes; and where they were recoded without loss, the
+  // file's bytes through the encoding they were read from.
+  const std::string rendered = Render(doc);
+  return rendered == doc.bytes &&
+         (original.empty() || recoding.lossy || Restore(rendered, page, recoding) == original);
+}
+
+const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string name,
+                                 bool fromStdin) {
+  LoadedReport& report = report_;
+  // The last report's buffer serves this one.
+  read_.bytes = std::move(report.doc.bytes);
+  report.path = path;
+  report.name = std::move(name);
+  report.fromStdin = fromStdin;
+  bool ok = false;
+  if (fromStdin && stdinRead_) {
+    read_ = FileRead();
+    read_.verdict.Fail(Status::Unreadable, ReasonKind::StdinTwice);
+  } else {
+    ok = fromStdin ? ReadReportStdin(options_, &read_) : ReadReportFile(path, options_, &read_);
+  }
+  stdinRead_ = stdinRead_ || fromStdin;
+  return Finish(ok);
+}
+
+const LoadedReport& Loader::LoadBytes(std::string bytes, std::string name) {
+  report_.path = std::filesystem::path();
+  report_.name = std::move(name);
+  report_.fromStdin = false;
+  return Finish(ReadReportBytes(std::move(bytes), options_, &read_));
+}
+
+LoadedReport LoadReport(std::string bytes, std::string name, const ReadOptions& options) {
+  Loader loader(options);
+  loader.LoadBytes(std::move(bytes), std::move(name));
+  return loader.Take();
+}
+
+const LoadedReport& Loader::Finish(bool ok) {
+  LoadedReport& report = report_;
+  report.isReport = false;
+  report.doc = Document();
+  report.facts_.reset();
+  report.page = options_.page;
+  report.recoding = read_.recoding;
+  report.original = std::move(read_.original);
+  report.verdict = std::move(read_.verdict);
+  if (!ok) {
+    return report;
+  }
+  report.isReport = true;
+  report.doc = Parse(std::move(read_.bytes));
+  // The reading's notes first, then the parse's; the sections are the parse's.
+  Verdict parsed = Assess(report.doc);
+  Verdict& verdict = report.verdict;
+  verdict.status = std::max(verdict.status, parsed.status);
+  for (Reason& reason : parsed.reasons) {
+    verdict.reasons.push_back(std::move(reason));
+  }
+  for (Note& note : parsed.notes) {
+    verdict.notes.push_back(std::move(note));
+  }
+  verdict.partial = std::move(parsed.partial);
+  return report;
+}
+
+}  // namespace reader

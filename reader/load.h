@@ -1,0 +1,83 @@
+// The reader's one pipeline: a file, or standard input, to a loaded report.
+// Its bytes are read, recoded where a re-encoder changed them, parsed and
+// assessed; the loaded report carries one status with its reasons and notes
+// and, on demand, the facts. Every command loads its files here and only
+// chooses what to print.
+#ifndef TESSARY_READER_LOAD_H
+#define TESSARY_READER_LOAD_H
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/codepage.h"
+#include "reader/facts.h"
+#include "reader/input.h"
+#include "reader/report.h"
+#include "reader/status.h"
+
+namespace reader {
+
+class LoadedReport {
+ public:
+  std::filesystem::path path;  // as found (standard input: "-")
+  std::string name;            // as shown
+  bool fromStdin = false;
+  // The status with its reasons and notes: the reading's, then the parse's.
+  Verdict verdict;
+  // Whether the bytes were parsed as a report (whole or partial); doc holds
+  // them then.
+  bool isReport = false;
+  Document doc;
+  // How the file's bytes became the report's, and the file's own bytes
+  // where they differ.
+  Recoding recoding;
+  std::string original;
+  CodePage page;
+
+  // The report's facts (none for a file that is not one): computed once,
+  // at the first call.
+  const std::vector<Fact>& Facts() const;
+  // Whether the parsed report gives the file's bytes back (check's round trip).
+  bool RoundTrips() const;
+
+ private:
+  friend class Loader;
+  mutable std::optional<std::vector<Fact>> facts_;
+};
+
+class Loader {
+ public:
+  explicit Loader(ReadOptions options) : options_(std::move(options)) {}
+
+  // Loads the file at path, or standard input when fromStdin (read once: a
+  // second time it is unreadable). name is how the file is shown. The report
+  // stays valid until the next Load.
+  const LoadedReport& Load(const std::filesystem::path& path, std::string name,
+                           bool fromStdin = false);
+
+  // The last report loaded, taken out of the loader.
+  LoadedReport Take() { return std::move(report_); }
+
+  // Loads bytes already read, named name.
+  const LoadedReport& LoadBytes(std::string bytes, std::string name);
+
+  const ReadOptions& Options() const { return options_; }
+
+ private:
+  const LoadedReport& Finish(bool read);
+
+  ReadOptions options_;
+  LoadedReport report_;
+  FileRead read_;
+  bool stdinRead_ = false;
+};
+
+// Loads one report from its bytes (tests, the fuzzer): a loaded report of its own.
+LoadedReport LoadReport(std::string bytes, std::string name = "r.txt",
+                        const ReadOptions& options = ReadOptions());
+
+}  // namespace reader
+
+#endif  // TESSARY_READER_LOAD_H

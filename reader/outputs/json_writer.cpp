@@ -1,0 +1,180 @@
+#include "reader/outputs/json_writer.h"
+
+namespace reader {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendUnicodeEscape(unsigned code, std::string& out) {
+  out += "\\u";
+  out += kHex[(code >> 12) & 15];
+  out += kHex[(code >> 8) & 15];
+  out += kHex[(code >> 4) & 15];
+  out += kHex[code & 15];
+}
+
+}  // namespace
+
+void AppendJsonString(std::string_view utf8, std::string& out, JsonEscaping escaping) {
+  const bool island = escaping == JsonEscaping::Island;
+  out.push_back('"');
+  std::size_t run = 0;  // the start of the bytes that need no escape
+  const auto flush = [&](std::size_t i, std::size_t skip) {
+    out.append(utf8.data() + run, i - run);
+    run = i + skip;
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      flush(i, 1);
+      out.push_back('\\');
+      out.push_back(c);
+    } else if (u < 0x20) {
+      flush(i, 1);
+      const char* named = nullptr;
+      switch (c) {
+        case '\b':
+          named = "\\b";
+          break;
+        case '\f':
+          named = "\\f";
+          break;
+        case '\n':
+          named = "\\n";
+          break;
+        case '\r':
+          named = "\\r";
+          break;
+        case '\t':
+          named = "\\t";
+          break;
+        default:
+          break;
+      }
+      if (named != nullptr && !island) {
+        out.append(named);
+      } else {
+        AppendUnicodeEscape(u, out);
+      }
+    } else if (island && (c == '<' || c == '>' || c == '&')) {
+      flush(i, 1);
+      AppendUnicodeEscape(u, out);
+    } else if (island && u == 0xE2 && i + 2 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ||
+                static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+      flush(i, 3);
+      AppendUnicodeEscape(0x2028u + (static_cast<unsigned char>(utf8[i + 2]) - 0xA8u), out);
+      i += 2;
+    }
+  }
+  out.append(utf8.data() + run, utf8.size() - run);
+  out.push_back('"');
+}
+
+JsonWriter::JsonWriter(std::string& out, int indent, JsonEscaping escaping)
+    : out_(out), indent_(indent), escaping_(escaping) {}
+
+void JsonWriter::BeforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (counts_.empty()) {
+    return;
+  }
+  if (counts_.back()++ > 0) {
+    out_.push_back(',');
+  }
+  if (indent_ > 0) {
+    out_.push_back('\n');
+    out_.append(counts_.size() * static_cast<std::size_t>(indent_), ' ');
+  }
+}
+
+void JsonWriter::Close(char bracket) {
+  const bool empty = counts_.back() == 0;
+  counts_.pop_back();
+  if (indent_ > 0 && !empty) {
+    out_.push_back('\n');
+    out_.append(counts_.size() * static_cast<std::size_t>(indent_), ' ');
+  }
+  out_.push_back(bracket);
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+  BeforeValue();
+  out_.push_back('{');
+  counts_.push_back(0);
+  return *this;
+}
+
+JsonWriter& JsonWriter::ResumeObject() {
+  counts_.push_back(1);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+  Close('}');
+  return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+  BeforeValue();
+  out_.push_back('[');
+  counts_.push_back(0);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+  Close(']');
+  return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
+  BeforeValue();
+  AppendJsonString(key, out_, escaping_);
+  out_.append(indent_ > 0 ? ": " : ":");
+  afterKey_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view utf8) {
+  BeforeValue();
+  AppendJsonString(utf8, out_, escaping_);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Number(std::string_view text) {
+  BeforeValue();
+  out_.append(text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Integer(long long value) {
+  BeforeValue();
+  out_ += std::to_string(value);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+  BeforeValue();
+  out_.append(value ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+  BeforeValue();
+  out_.append("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+  BeforeValue();
+  out_.append(json);
+  return *this;
+}
+
+}  // namespace reader
