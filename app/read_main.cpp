@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -241,8 +241,7 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments, 
       ++files;
       // "-" is standard input, read once, whatever kind of file it is.
       const bool fromStdin = named && argument == "-";
-      const reader::LoadedReport& report =
-          loader.Load(file, reader::DisplayName(file), fromStdin);
+      const reader::LoadedReport& report = loader.Load(file, reader::DisplayName(file), fromStdin);
       const reader::Verdict& verdict = report.verdict;
       const bool argumentUnreadable = named && verdict.status == reader::Status::Unreadable;
       if (!verdict.IsWhole()) {
@@ -253,9 +252,9 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments, 
       }
       use(File{report, position, relative});
     };
-    const reader::Listing listing =
-        argument == "-" ? (one(path, path, true), reader::Listing::Files)
-                        : reader::ForEachFile(path, one, &problem, recursive);
+    const reader::Listing listing = argument == "-"
+                                        ? (one(path, path, true), reader::Listing::Files)
+                                        : reader::ForEachFile(path, one, &problem, recursive);
     if (listing == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;
@@ -372,16 +371,14 @@ int Html(const Common& common, const std::vector<std::string>& previous, const s
     });
   }
   std::size_t reports = 0;
-  status = std::max(status, EachFile(loader, common.paths, common.recursive, true,
-                                     [&](const File& read) {
-                                       reports += read.report.isReport ? 1 : 0;
-                                       reader::MachineView machine = reader::ViewOf(read.report);
-                                       machine.time = reader::FileTime(read.report.path);
-                                       fleet.Add(machine,
-                                                 compare ? Remembered(read, reader::FactOptions(),
-                                                                      reread)
-                                                         : reader::FleetReport());
-                                     }));
+  status = std::max(status,
+                    EachFile(loader, common.paths, common.recursive, true, [&](const File& read) {
+                      reports += read.report.isReport ? 1 : 0;
+                      reader::MachineView machine = reader::ViewOf(read.report);
+                      machine.time = reader::FileTime(read.report.path);
+                      fleet.Add(machine, compare ? Remembered(read, reader::FactOptions(), reread)
+                                                 : reader::FleetReport());
+                    }));
   if (status == kError && reports == 0) {
     Message("html: no page written");
     return kError;
@@ -452,7 +449,8 @@ int Diff(const Common& common, const std::string& oldPath, const std::string& ne
   for (int i = 0; i < 2; ++i) {
     if (partial[i]) {
       status = kNotWhole;
-      out.text() += json ? checkLines[i] + "\n" : "! " + checkLines[i] + " (compared up to its cut)\n";
+      out.text() +=
+          json ? checkLines[i] + "\n" : "! " + checkLines[i] + " (compared up to its cut)\n";
     }
   }
   const std::vector<reader::Difference> differences = reader::Compare(reports[0], reports[1]);
@@ -478,10 +476,11 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
   reader::FleetChanges fleet;
   int status = kWhole;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
-    status = std::max(status, EachFile(loader, side == reader::FleetChanges::kOld ? oldPaths : newPaths,
-                                       common.recursive, false, [&](const File& file) {
-                                         fleet.Add(side, Remembered(file, facts, reread));
-                                       }));
+    status =
+        std::max(status, EachFile(loader, side == reader::FleetChanges::kOld ? oldPaths : newPaths,
+                                  common.recursive, false, [&](const File& file) {
+                                    fleet.Add(side, Remembered(file, facts, reread));
+                                  }));
   }
   if (status == kError) {
     Message("changes: not compared");

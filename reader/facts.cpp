@@ -251,12 +251,11 @@ std::vector<KeyInfo> FactKeys() {
   const TemplateTable& table = ReportTable();
   // A list's label: the marker line that opens it, or its lines' own.
   const auto listLabel = [&table](const Template& t) {
-    for (const std::uint16_t d : table.Details(t.section)) {
-      if (table.Line(d).role == Role::Marker && table.Line(d).slot < t.slot) {
-        return table.Line(d).label;
-      }
-    }
-    return t.label;
+    const auto& details = table.Details(t.section);
+    const auto marker = std::find_if(details.begin(), details.end(), [&](std::uint16_t d) {
+      return table.Line(d).role == Role::Marker && table.Line(d).slot < t.slot;
+    });
+    return marker != details.end() ? table.Line(*marker).label : t.label;
   };
   for (const Template& t : table.Lines()) {
     switch (t.role) {
@@ -321,22 +320,18 @@ std::vector<const char*> SectionLists(const Document& doc, std::size_t s) {
   std::vector<const char*> lists;
   const Section& section = doc.sections[s];
   const TemplateTable& table = *doc.table;
-  for (const std::uint16_t d : table.Details(section.kind)) {
-    if (table.Line(d).role == Role::Address) {
-      lists.push_back(table.Line(d).keys[1]);
-      break;
-    }
+  const auto& details = table.Details(section.kind);
+  const auto has = [&](Role role) {
+    return std::find_if(details.begin(), details.end(),
+                        [&](std::uint16_t d) { return table.Line(d).role == role; });
+  };
+  if (const auto address = has(Role::Address); address != details.end()) {
+    lists.push_back(table.Line(*address).keys[1]);
   }
   for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
     const Template* t = doc.TemplateOf(doc.items[i]);
-    if (t == nullptr || t->role != Role::Marker) {
-      continue;
-    }
-    for (const std::uint16_t d : table.Details(section.kind)) {
-      if (table.Line(d).role == Role::Flag) {
-        lists.push_back(ListKey(Role::Flag));
-        break;
-      }
+    if (t != nullptr && t->role == Role::Marker && has(Role::Flag) != details.end()) {
+      lists.push_back(ListKey(Role::Flag));
     }
   }
   return lists;

@@ -71,7 +71,7 @@ void NoteDrive(DriveView& drive, const Fact& f, const Template& t) {
     drive.fixed = t.id != nullptr && std::strcmp(t.id, "fixed_disk") == 0;
   } else if (t.role == Role::Failure) {
     (std::strcmp(t.keys[0], "volume_information_error") == 0 ? drive.volumeError
-                                                              : drive.spaceError) = f.value;
+                                                             : drive.spaceError) = f.value;
   } else if (std::strcmp(f.key, "bytes_total_gb") == 0) {
     drive.totalGb = HundredthsOf(f);
   } else if (std::strcmp(f.key, "bytes_free_gb") == 0) {
@@ -200,7 +200,14 @@ MachineView ViewOf(const LoadedReport& report) {
       }
     }
     if (flags && !anyFlag) {
-      out.lines.push_back({"Volume Flags", "none", false});
+      // The flags' marker line, with none under it.
+      const auto& details = doc.table->Details(section.kind);
+      const auto marker = std::find_if(details.begin(), details.end(), [&](std::uint16_t d) {
+        return doc.table->Line(d).role == Role::Marker;
+      });
+      if (marker != details.end()) {
+        out.lines.push_back({doc.table->Line(*marker).label, "none", false});
+      }
     }
     if (section.kind != SectionKind::Start || !out.lines.empty()) {
       m.detail.push_back(std::move(out));

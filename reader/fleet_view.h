@@ -38,8 +38,8 @@ struct Hundredths {
 
 struct DriveView {
   char letter = '?';
-  std::string type;    // "Fixed Disk", "Cd-Rom Drive", ...
-  bool fixed = false;  // a fixed disk: its free space matters
+  std::string type;         // "Fixed Disk", "Cd-Rom Drive", ...
+  bool fixed = false;       // a fixed disk: its free space matters
   std::string volumeError;  // the failure lines in place of the volume's and the space's
   std::string spaceError;   // lines, or empty
   Hundredths totalGb;
@@ -59,8 +59,8 @@ struct MachineView {
   long long time = -1;  // the file's modification time, seconds since 1970 UTC; -1 unknown
   std::string name;     // the machine's name; empty when the report gives none
   std::string user;
-  bool hasOs = false;  // the report has its system's name line
-  std::string os;      // that line's text, empty from Vista on
+  bool hasOs = false;         // the report has its system's name line
+  std::string os;             // that line's text, empty from Vista on
   std::string processorName;  // or its failure text
   bool hasProcessorName = false;
   long long processors = -1;  // -1: not given
@@ -70,7 +70,7 @@ struct MachineView {
   char systemLetter = 'C';  // the Windows directory's drive, C: where that line is left out,
                             // ? where it names no drive letter
   std::vector<DriveView> drives;
-  std::string winsockError;  // the failure line in place of Winsock's figures, or empty
+  std::string winsockError;             // the failure line in place of Winsock's figures, or empty
   std::vector<std::string> hostErrors;  // the failed host look-ups' steps
   std::vector<DetailSection> detail;
 

@@ -58,8 +58,8 @@ enum class Listing {
 // folder), descending into no link to a folder.
 using UseFile = std::function<void(const std::filesystem::path& file,
                                    const std::filesystem::path& relative, bool named)>;
-Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use,
-                    std::string* problem, bool recursive = false);
+Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use, std::string* problem,
+                    bool recursive = false);
 
 struct ReadOptions {
   std::size_t maxBytes = kDefaultMaxBytes;

@@ -101,8 +101,7 @@ void WriteHead(JsonWriter& w, std::string_view file, const Verdict& verdict) {
 }  // namespace
 
 void WriteReportJson(JsonWriter& w, const Document& doc, std::string_view file,
-                     const CodePage& page, const Verdict& verdict,
-                     const std::vector<Fact>& facts) {
+                     const CodePage& page, const Verdict& verdict, const std::vector<Fact>& facts) {
   // Each section's facts: [starts[s], starts[s + 1]).
   std::vector<std::size_t> starts(doc.sections.size() + 1, facts.size());
   for (std::size_t i = facts.size(); i-- > 0;) {

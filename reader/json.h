@@ -24,8 +24,7 @@ void WriteReportJson(JsonWriter& w, const LoadedReport& report);
 
 // The object of a parsed report from its parts.
 void WriteReportJson(JsonWriter& w, const Document& doc, std::string_view file,
-                     const CodePage& page, const Verdict& verdict,
-                     const std::vector<Fact>& facts);
+                     const CodePage& page, const Verdict& verdict, const std::vector<Fact>& facts);
 
 // The report's object as one line of JSON Lines (without its line end).
 void AppendJsonLine(const Document& doc, std::string_view file, const CodePage& page,

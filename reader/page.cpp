@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -234,7 +235,8 @@ void FleetPage::Add(const MachineView& m, FleetReport report) {
     }
     long long tenths = 0;
     if (drive.fixed && FreeSpace(drive, &tenths) == Space::Known && tenths < 100) {
-      s.Problem(file, at, "low disk", shownName, "drive " + letter + " " + Percent(tenths) + " free");
+      s.Problem(file, at, "low disk", shownName,
+                "drive " + letter + " " + Percent(tenths) + " free");
     }
   }
 
@@ -370,10 +372,9 @@ std::string FleetPage::Island(const ReadFacts& read) {
   if (s.withPrevious) {
     s.Compare(read);
   }
-  std::size_t size = 4096;
-  for (const std::string& machine : s.machines) {
-    size += machine.size() + 2;
-  }
+  const std::size_t size = std::accumulate(
+      s.machines.begin(), s.machines.end(), std::size_t{4096},
+      [](std::size_t n, const std::string& machine) { return n + machine.size() + 2; });
   std::string out;
   out.reserve(size);
   JsonWriter w = IslandWriter(out);

@@ -319,7 +319,7 @@ char Document::Letter(const Section& section) const {
     return 0;
   }
   const Item& heading = items[section.firstItem];
-  return heading.holeCount > 0 && heading.holes[0].len > 0 ? bytes[heading.holes[0].pos] : 0;
+  return heading.holeCount > 0 && heading.holes[0].len > 0 ? bytes[heading.holes[0].pos] : '\0';
 }
 
 namespace {

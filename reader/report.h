@@ -86,11 +86,11 @@ struct Template {
   bool required = false;
   std::uint8_t unless = 0;
   // Headings only.
-  std::uint8_t rank = 0;   // a host failure's place among the sections (the block it replaces)
-  bool endsHosts = false;  // no host block follows this heading
-  bool alone = false;      // its section holds nothing more (a drive whose volume is not asked)
-  const char* id = nullptr;  // a name for code that must tell the line from its neighbours
-  const char* label = "";   // the fact's name in the report (for a heading: the drive type)
+  std::uint8_t rank = 0;      // a host failure's place among the sections (the block it replaces)
+  bool endsHosts = false;     // no host block follows this heading
+  bool alone = false;         // its section holds nothing more (a drive whose volume is not asked)
+  const char* id = nullptr;   // a name for code that must tell the line from its neighbours
+  const char* label = "";     // the fact's name in the report (for a heading: the drive type)
   const char* pattern = "";   // the line without its end: literal text, %s %d %f %c %x holes
   const char* na = nullptr;   // the failure text that stands for no value, or nullptr
   const char* yes = nullptr;  // a verdict's true and false texts; a fixed line's value
@@ -108,7 +108,7 @@ struct SectionInfo {
                           // heading gives its own)
   bool required = false;  // every report has it (or a section of its rank)
   SectionKind after = SectionKind::Start;  // every report that has that section has this one
-  bool byLetter = false;  // one block per drive letter, letters rising
+  bool byLetter = false;                   // one block per drive letter, letters rising
 };
 
 // Every line and section a report can hold: the one owner of the report's

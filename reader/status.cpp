@@ -122,20 +122,16 @@ std::string Words(const Note& note) {
 }
 
 std::vector<std::string> Words(const std::vector<Reason>& reasons) {
-  std::vector<std::string> words;
-  words.reserve(reasons.size());
-  for (const Reason& reason : reasons) {
-    words.push_back(Words(reason));
-  }
+  std::vector<std::string> words(reasons.size());
+  std::transform(reasons.begin(), reasons.end(), words.begin(),
+                 [](const Reason& reason) { return Words(reason); });
   return words;
 }
 
 std::vector<std::string> Words(const std::vector<Note>& notes) {
-  std::vector<std::string> words;
-  words.reserve(notes.size());
-  for (const Note& note : notes) {
-    words.push_back(Words(note));
-  }
+  std::vector<std::string> words(notes.size());
+  std::transform(notes.begin(), notes.end(), words.begin(),
+                 [](const Note& note) { return Words(note); });
   return words;
 }
 
@@ -244,8 +240,7 @@ Verdict Assess(const Document& doc) {
     const bool inOrder = rank > floor || (info.byLetter && rank == floor && drive > letter);
     if (!inOrder && ordered) {
       ordered = false;
-      const bool repeated =
-          info.byLetter ? letters[static_cast<unsigned char>(drive)] : seen[rank];
+      const bool repeated = info.byLetter ? letters[static_cast<unsigned char>(drive)] : seen[rank];
       Reason reason;
       reason.kind = repeated ? ReasonKind::Repeated : ReasonKind::OutOfOrder;
       reason.number = section.line;

@@ -38,18 +38,18 @@ enum class ReasonKind : std::uint8_t {
   NotUnderstood,   // number: the first line not understood
   // not a report
   EmptyFile,
-  Binary,         // holds NUL bytes
-  TooLarge,       // number: the limit in bytes
-  NotAnOpening,   // does not begin as a report does
+  Binary,        // holds NUL bytes
+  TooLarge,      // number: the limit in bytes
+  NotAnOpening,  // does not begin as a report does
   // unreadable
-  System,         // text: the system's reason
+  System,  // text: the system's reason
   Folder,
   Fifo,
   Device,
   Pipe,
   Socket,
   NotRegular,
-  StdinTwice,      // standard input named twice
+  StdinTwice,  // standard input named twice
   StdinUnreadable,
 };
 
@@ -62,15 +62,15 @@ struct Reason {
 };
 
 enum class NoteKind : std::uint8_t {
-  TrailingData,   // number: bytes after the report's last line
-  LineEndsLf,     // every line ends in LF alone
-  LineEndsMixed,  // some in CR LF, some in LF
-  LineEndsCrCrLf,        // a copy whose CR LF became CR CR LF (read back)
-  LineEndsLfFirstLine,   // a copy that lost the first line's CR (read back)
-  ReadFrom,       // text: the encoding a re-encoded copy was read from; number: 1 with a
-                  // byte-order mark
-  Lossy,          // the file's bytes cannot be given back from what was read
-  NotRendered,    // check: the parsed report does not give its bytes back
+  TrailingData,         // number: bytes after the report's last line
+  LineEndsLf,           // every line ends in LF alone
+  LineEndsMixed,        // some in CR LF, some in LF
+  LineEndsCrCrLf,       // a copy whose CR LF became CR CR LF (read back)
+  LineEndsLfFirstLine,  // a copy that lost the first line's CR (read back)
+  ReadFrom,             // text: the encoding a re-encoded copy was read from; number: 1 with a
+                        // byte-order mark
+  Lossy,                // the file's bytes cannot be given back from what was read
+  NotRendered,          // check: the parsed report does not give its bytes back
 };
 
 struct Note {

@@ -78,8 +78,8 @@ MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,
     change.machine = !now->key.machine.empty()   ? now->key.machine
                      : !old->key.machine.empty() ? old->key.machine
                                                  : now->Label();
-    change.whole = old->whole && now->whole && !old->key.machine.empty() &&
-                   !now->key.machine.empty();
+    change.whole =
+        old->whole && now->whole && !old->key.machine.empty() && !now->key.machine.empty();
     change.state = MachineState::Unchanged;
     if (old->fingerprint != now->fingerprint) {
       // The pair was made on what each file held when it was read first.
@@ -197,8 +197,8 @@ ChangesOutcome WriteChanges(const FleetChanges& fleet, bool json, const ReadFact
         const FleetReport& report =
             match.old < 0 ? fleet.Reports(FleetChanges::kNew)[static_cast<std::size_t>(match.now)]
                           : fleet.Reports(FleetChanges::kOld)[static_cast<std::size_t>(match.old)];
-        out += (match.old < 0 ? "+ machine " : "- machine ") + report.Label() + ": " +
-               report.file + "\n";
+        out += (match.old < 0 ? "+ machine " : "- machine ") + report.Label() + ": " + report.file +
+               "\n";
         AppendNotWhole(report, false, out);
       }
     }

@@ -28,7 +28,7 @@ struct FleetReport {
   MatchKey key;      // its machine name and path for the matcher
   std::uint64_t fingerprint = 0;
   bool whole = true;
-  bool partial = false;  // a report not whole (not a file that is none)
+  bool partial = false;   // a report not whole (not a file that is none)
   std::string checkLine;  // check's line, for one that is not whole
 
   // Its machine name, or where it names none, its file's name.

@@ -45,8 +45,7 @@ struct Match {
 
 // The pairs, in the new side's order (added reports among them), then the
 // old side's reports that are removed, in its order.
-std::vector<Match> MatchFleets(const std::vector<MatchKey>& old,
-                               const std::vector<MatchKey>& now);
+std::vector<Match> MatchFleets(const std::vector<MatchKey>& old, const std::vector<MatchKey>& now);
 
 // "machine name", "path": how a pair was matched, for JSON.
 const char* MatchedByName(MatchedBy by);

@@ -109,8 +109,7 @@ ReportFacts FactsOf(const LoadedReport& report, const FactOptions& options) {
     ComparedFact compared;
     compared.place = {fact.SectionKeyName(), fact.letter, fact.key};
     compared.value = {fact.type, fact.value, fact.nullReason};
-    compared.index =
-        fact.kind == SectionKind::HostError ? occurrence[fact.section] : fact.index;
+    compared.index = fact.kind == SectionKind::HostError ? occurrence[fact.section] : fact.index;
     out.facts.push_back(std::move(compared));
   }
   for (std::size_t k = 0; k < out.facts.size(); ++k) {
@@ -137,9 +136,9 @@ std::vector<Difference> Compare(const ReportFacts& old, const ReportFacts& now) 
   std::size_t j = 0;
   while (i < a.size() || j < b.size()) {
     // The run of facts at the next place, on both sides.
-    const Place& place = j == b.size() || (i < a.size() && ComparePlaces(a[i].place, b[j].place) < 0)
-                             ? a[i].place
-                             : b[j].place;
+    const Place& place =
+        j == b.size() || (i < a.size() && ComparePlaces(a[i].place, b[j].place) < 0) ? a[i].place
+                                                                                     : b[j].place;
     std::size_t iEnd = i;
     while (iEnd < a.size() && SamePlace(a[iEnd].place, place)) {
       ++iEnd;

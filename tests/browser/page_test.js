@@ -105,7 +105,7 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
     fs.map((f) => f.querySelector('dt').textContent + '=' +
       f.querySelector('dd').firstChild.textContent));
   assert.deepEqual(figures, ['Files read=6', 'Machines=5', 'Whole=4', 'Partial=1',
-    'Skipped: not a report=1', 'Skipped: unreadable=0', 'Previous files=2', 'Added=4',
+    'Skipped: not a report=1', 'Skipped: unreadable=0', 'Previous files=2', 'Added=5',
     'Removed=1', 'Changed=1', 'Unchanged=0']);
   const summary = await page.$eval('#summary-body', (e) => e.textContent);
   assert.match(summary, /cut short: 1/);

@@ -25,13 +25,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/report_run.h"
-#include "tests/support/report_json.h"
 #include "reader/codepage.h"
 #include "reader/csv.h"
+#include "reader/fleet/changes.h"
+#include "reader/input.h"
+#include "reader/load.h"
+#include "reader/outputs/differences.h"
 #include "reader/json.h"
 #include "reader/page.h"
 #include "reader/report.h"
@@ -39,6 +43,7 @@
 #include "tests/sim/sim.h"
 #include "tests/support/cut_report.h"
 #include "tests/support/read_file.h"
+#include "tests/support/report_json.h"
 
 namespace {
 
@@ -369,14 +374,16 @@ void CheckMachine(const sim::Machine& m, const std::string& bytes) {
 // previous report): its data island parses as JSON and never holds "</",
 // which would end the script element it stands in.
 void CheckPage(const std::string& bytes) {
-  const reader::Document doc = reader::Parse(bytes);
-  const reader::Verdict verdict = reader::Assess(doc);
-  const reader::MachineView machine =
-      reader::ViewOf(doc, bytes.substr(0, 24), reader::CodePage(), verdict);
+  reader::LoadedReport report;
+  report.name = reader::DisplayName(std::filesystem::path(bytes.substr(0, 24)));
+  report.isReport = true;
+  report.doc = reader::Parse(bytes);
+  report.verdict = reader::Assess(report.doc);
+  const reader::ReportFacts facts = reader::FactsOf(report, reader::FactOptions());
   reader::FleetPage page;
-  page.AddPrevious(machine);
-  page.Add(machine);
-  const std::string island = page.Island();
+  page.AddPrevious(reader::FleetReportOf(report, facts, 0, report.name));
+  page.Add(reader::ViewOf(report), reader::FleetReportOf(report, facts, 0, report.name));
+  const std::string island = page.Island([&facts](const reader::FleetReport&) { return facts; });
   Check(island.find("</") == std::string::npos, "the page's island holds no </", bytes);
   Check(reader_test::Json::accept(island), "the page's island is JSON", bytes);
 }

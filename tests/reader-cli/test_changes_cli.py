@@ -63,6 +63,16 @@ class Diff(ReaderCase):
         ])
 
 
+    def test_standard_input_on_either_side(self):
+        new = path_arg(self.write('new.txt', TWO))
+        for args, expected in ((('-', new), '+ local_machine / addresses: "10.0.0.7"\n'),
+                               ((new, '-'), '- local_machine / addresses: "10.0.0.7"\n')):
+            with self.subTest(args):
+                result = run('diff', *args, stdin=XP)
+                self.assertEqual((result.returncode, text(result.stdout)), (1, expected),
+                                 result.stderr)
+
+
 class Changes(ReaderCase):
 
     def fleets(self, old, new):
@@ -162,6 +172,44 @@ class Changes(ReaderCase):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertEqual(text(result.stdout), expected.format(shown) + (
                     'unchanged 0, changed 1, added 0, removed 0, not whole 0\n'))
+
+    def test_the_cases_users_meet_and_the_page_agrees(self):
+        pc1 = named(XP, b'PC1')
+        cases = [
+            ('one name in two site folders, on each side', ['--recursive'],
+             {'north/PC1.txt': pc1, 'south/PC1.txt': pc1},
+             {'north/PC1.txt': pc1, 'south/PC1.txt': pc1},
+             0, 'unchanged 2, changed 0, added 0, removed 0, not whole 0\n', (0, 0, 0, 2)),
+            ('a failed run left an empty report', [],
+             {'c.txt': named(XP, b'PCC')}, {'c.txt': b''},
+             1, '! machine PCC: {old}/c.txt -> {new}/c.txt (matched by path: no machine name)\n'
+                '  ! {new}/c.txt: not a report: empty file\n'
+                'unchanged 1, changed 0, added 0, removed 0, not whole 1\n', (0, 0, 0, 1)),
+            ('one name on two reports that swapped files', [],
+             {'a.txt': pc1, 'b.txt': replaced(pc1, b'\t Quantity : 1 \r\n',
+                                              b'\t Quantity : 2 \r\n')},
+             {'c.txt': replaced(pc1, b'\t Quantity : 1 \r\n', b'\t Quantity : 2 \r\n'),
+              'd.txt': pc1},
+             1, '+ machine PC1: {new}/c.txt\n+ machine PC1: {new}/d.txt\n'
+                '- machine PC1: {old}/a.txt\n- machine PC1: {old}/b.txt\n'
+                'unchanged 0, changed 0, added 2, removed 2, not whole 0\n', (2, 2, 0, 0)),
+        ]
+        for n, (what, options, old, new, status, expected, counts) in enumerate(cases):
+            with self.subTest(what):
+                root = os.path.join(self.scratch, str(n))
+                for side, files in (('old', old), ('new', new)):
+                    for name, data in files.items():
+                        self.write(os.path.join(root, side, name), data)
+                folders = [path_arg(os.path.join(root, side)) for side in ('old', 'new')]
+                result = run('changes', *options, *folders)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertEqual(text(result.stdout),
+                                 expected.format(old=folders[0], new=folders[1]))
+                page = run('html', *options, folders[1], '--previous', folders[0])
+                island = page.stdout.split(b'id="fleet-data">', 1)[1].split(b'</script>')[0]
+                previous = json.loads(island)['summary']['previous']
+                self.assertEqual((len(previous['added']), len(previous['removed']),
+                                  previous['changed'], previous['unchanged']), counts)
 
     def test_an_error_is_status_2(self):
         old, _ = self.fleets({'pc.txt': XP}, {})

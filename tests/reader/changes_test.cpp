@@ -158,10 +158,10 @@ TEST(ReaderFactDiff, MachineNameAndFingerprint) {
 // types, a null's reason beside it.
 TEST(ReaderFactDiff, DifferencesAsJson) {
   const std::string xp = reader_test::Golden("xp-workstation.txt");
-  const std::string changed = Replaced(
-      Replaced(Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n"),
-               "\t Bios Version : DELL   - 7 \r\n", "\t Bios Version : N/A \r\n"),
-      "\t\t (# 0) 192.168.1.20\r\n", "\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n");
+  const std::string changed =
+      Replaced(Replaced(Replaced(xp, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n"),
+                        "\t Bios Version : DELL   - 7 \r\n", "\t Bios Version : N/A \r\n"),
+               "\t\t (# 0) 192.168.1.20\r\n", "\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n");
   std::string out;
   for (const reader::Difference& d : reader::Compare(Facts(xp, {}), Facts(changed, {}))) {
     reader::JsonWriter w(out);
@@ -422,9 +422,8 @@ TEST(ReaderFleetChanges, ThePageCountsWhatChangesCounts) {
           bytes = Replaced(bytes, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
         }
         const std::string relative = std::to_string(random() % 4) + ".txt";
-        const std::string file =
-            (side == reader::FleetChanges::kOld ? "old/" : "new/") + std::to_string(i) + "/" +
-            relative;
+        const std::string file = (side == reader::FleetChanges::kOld ? "old/" : "new/") +
+                                 std::to_string(i) + "/" + relative;
         files[file] = bytes;
         fleets.Add(side, file, bytes, relative);
         const reader::LoadedReport report = reader::LoadReport(bytes, file);

@@ -1,7 +1,7 @@
 // The typed facts of a report, looked up by key.
+#include "reader/facts.h"
 #include "reader/load.h"
 #include "tests/support/report_json.h"
-#include "reader/facts.h"
 
 #include <gtest/gtest.h>
 

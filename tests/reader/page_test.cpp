@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/report_json.h"
 #include "reader/codepage.h"
 #include "reader/fleet_view.h"
-#include "reader/json.h"
 #include "reader/input.h"
+#include "reader/json.h"
 #include "reader/load.h"
 #include "reader/outputs/json_writer.h"
 #include "reader/page.h"
 #include "reader/report.h"
 #include "reader/sha256.h"
 #include "tests/reader/golden.h"
+#include "tests/support/report_json.h"
 
 namespace {
 
@@ -240,8 +240,7 @@ TEST(PageFacts, TheDetailKeepsEverySectionAndLineAsTheReportGivesThem) {
                        "Volume Name=SYSTEM", "File System=NTFS", "Serial Number=1C2B-3A4D",
                        "Max File Name Length=255", "File Case Is Preserved.=",
                        "Supports Case Sensitive Names.=", "Supports Unicode In Filenames.=",
-                       "Security Is Preserved And Enforced.=",
-                       "Supports File-Based Compression.=",
+                       "Security Is Preserved And Enforced.=", "Supports File-Based Compression.=",
                        "Bytes Total=37.26 GB / 38154 MB", "Bytes Used=25.26 GB / 25866 MB",
                        "Bytes Free=12.00 GB / 12288 MB", "Bytes Quota=12.00 GB / 12288 MB"}));
   EXPECT_EQ(m.detail[7].lines[0].label + "=" + m.detail[7].lines[0].value, "Address #0=127.0.0.1");
@@ -309,8 +308,7 @@ TEST(PageChanges, WhatMattersAndWhatChangesOnEveryRun) {
   const reader::ReportFacts failures = FactsOf(hostile);
   EXPECT_TRUE(reader::Compare(failures, failures).empty());
   EXPECT_EQ(
-      reader::Compare(failures, FactsOf(Replaced(hostile, "Disk Free Space Error\r\n", "")))
-          .size(),
+      reader::Compare(failures, FactsOf(Replaced(hostile, "Disk Free Space Error\r\n", ""))).size(),
       1u);
   for (const Case& c : cases) {
     const std::vector<reader::Difference> changes = reader::Compare(old, FactsOf(c.now));

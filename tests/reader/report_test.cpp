@@ -1,7 +1,7 @@
 // Parsing a report and rendering it back: every byte kept, every line
 // understood or flagged.
-#include "tests/support/report_json.h"
 #include "reader/report.h"
+#include "tests/support/report_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the reader says of a file a share holds: whole, or partial with its
 // reasons, and its notes; and what it still gets right of a report cut short.
-#include "tests/support/report_json.h"
 #include "reader/status.h"
+#include "tests/support/report_json.h"
 
 #include <gtest/gtest.h>
 

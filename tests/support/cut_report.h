@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/report_json.h"
 #include "reader/csv.h"
 #include "reader/json.h"
 #include "reader/report.h"
 #include "reader/status.h"
+#include "tests/support/report_json.h"
 
 namespace test_support {
 
