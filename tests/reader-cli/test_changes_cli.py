@@ -62,7 +62,6 @@ class Diff(ReaderCase):
              'after': '10.0.0.7'},
         ])
 
-
     def test_standard_input_on_either_side(self):
         new = path_arg(self.write('new.txt', TWO))
         for args, expected in ((('-', new), '+ local_machine / addresses: "10.0.0.7"\n'),
