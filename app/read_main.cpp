@@ -483,7 +483,7 @@ int Changes(const Common& common, const std::vector<std::string>& oldPaths,
                                   }));
   }
   if (status == kError) {
-    Message("changes: not compared");
+    Message("changes: no fleet to compare");
     return kError;
   }
   switch (reader::WriteChanges(fleet, json, std::ref(reread), out.text(),

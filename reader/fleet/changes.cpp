@@ -140,7 +140,7 @@ void WriteMachineJson(const MachineChange& change, std::string& out) {
     }
   }
   if (change.changedWhileRead != nullptr) {
-    w.Key("changed_while_read").String(change.changedWhileRead->file);
+    w.Key("file_changed_while_read").String(change.changedWhileRead->file);
   }
   WriteSide(w, "old", change.old);
   WriteSide(w, "new", change.now);

@@ -4,10 +4,34 @@
 // each fact (as "section.key", a drive's as "drive.key"), and the answers to
 // the README's two questions.
 //   node duckdb_fleet.js FILE
+// With --describe, FILE is any JSON Lines the reader writes (diff --json,
+// changes --json): it prints the type DuckDB gives each field, and each
+// field of an object field as "field.key".
+//   node duckdb_fleet.js --describe FILE
 'use strict';
 const { DuckDBInstance } = require('@duckdb/node-api');
 
+async function describe(file) {
+  const db = await DuckDBInstance.create(':memory:');
+  const c = await db.connect();
+  const rows = async (sql) => (await c.runAndReadAll(sql)).getRowObjectsJson();
+  await c.run(`CREATE TABLE lines AS SELECT * FROM read_json('${file}', format = 'newline_delimited')`);
+  const fields = {};
+  for (const r of await rows('DESCRIBE lines')) {
+    fields[r.column_name] = r.column_type;
+    if (r.column_type.startsWith('STRUCT(') && !r.column_type.endsWith('[]')) {
+      for (const f of await rows(`DESCRIBE SELECT "${r.column_name}".* FROM lines`)) {
+        fields[`${r.column_name}.${f.column_name}`] = f.column_type;
+      }
+    }
+  }
+  process.stdout.write(JSON.stringify(fields) + '\n');
+}
+
 async function main() {
+  if (process.argv[2] === '--describe') {
+    return describe(process.argv[3].replace(/'/g, "''"));
+  }
   const file = process.argv[2].replace(/'/g, "''");
   const db = await DuckDBInstance.create(':memory:');
   const c = await db.connect();

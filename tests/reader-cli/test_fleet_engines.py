@@ -54,6 +54,8 @@ ALLOWED = {
     'array of objects': r'(STRUCT\(.*\)|JSON)\[\]',
     'array': r'.*\[\]',
     'object': r'STRUCT\(.*\)|MAP\(.*\)|JSON',
+    # A fact's value in its own type: any scalar, or JSON where lines differ.
+    'value': r'VARCHAR|JSON|BOOLEAN|U?(TINY|SMALL|BIG|HUGE)?INT(EGER)?|DOUBLE|DECIMAL\(.*\)',
 }
 
 
@@ -81,6 +83,24 @@ def documented():
                 section = HOSTS.get(section, section)
                 facts.append((section + '.' + cells[1].strip('`'), kind, 'or null' in cells[3]))
     return fields, facts
+
+
+def documented_lines():
+    """The fields of diff's and changes' JSON Lines, [(name, type)] each, as
+    docs/report-schema.md lists them: its first two tables are diff's, the
+    next two changes'."""
+    with open(SCHEMA, encoding='utf-8') as f:
+        text = f.read()
+    part = text.split('\n## The differences', 1)[1].split('\n## ', 1)[0]
+    tables, rows = [], None
+    for line in part.splitlines():
+        if line.startswith('| key |'):
+            rows = []
+            tables.append(rows)
+        elif line.startswith('| `') and rows is not None:
+            cells = [c.strip() for c in line.strip().strip('|').split('|')]
+            rows += [(name, cells[1]) for name in re.findall(r'`([a-z0-9_]+)`', cells[0])]
+    return tables[0] + tables[1], tables[2] + tables[3]
 
 
 def machine(name, free_gb, free_mb, xp):
@@ -153,6 +173,57 @@ class Engines(ReaderCase):
                 self.assertIn(path, answers['facts'])
                 allowed = ALLOWED[kind] + ('|JSON' if nullable else '')
                 self.assertRegex(answers['facts'][path], '^(' + allowed + ')$')
+
+
+class EnginesOnDifferences(ReaderCase):
+    """diff's and changes' JSON Lines, read by DuckDB as the reports are:
+    every documented field with a type its schema type allows."""
+
+    @unittest.skipIf(shutil.which('node') is None or not os.path.isdir(ENGINES),
+                     'DuckDB is not installed under build/engines (scripts/setup test)')
+    def test_duckdb(self):
+        xp = golden('xp-workstation.txt')
+        later = replaced(xp, b'\t Quantity : 1 \r\n', b'\t Quantity : 2 \r\n')
+        later = replaced(later, b'\t Bios Version : DELL   - 7 \r\n', b'\t Bios Version : N/A \r\n')
+        later = replaced(later, b'\t\t (# 0) 192.168.1.20\r\n',
+                         b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
+        later = replaced(later, b'\r\nDrive A:/ (Removable Disk) :\r\n', b'\r\n')
+        # The earlier holds a second report: not whole, compared as far as it goes.
+        named = [(b'PC-A', xp + b'\r\n- System Bios : \r\n', later), (b'PC-B', xp, xp)]
+        for name, old, new in named:
+            for side, data in (('old', old), ('new', new)):
+                self.write('%s/%s.txt' % (side, name.decode()),
+                           replaced(data, b'Machine Name : WORKSTATION01 ',
+                                    b'Machine Name : ' + name + b' '))
+        self.write('old/c.txt', golden('xp-workstation.txt'))
+        self.write('new/c.txt', b'')
+        for twin in ('t1', 't2'):
+            for side in ('old', 'new'):
+                self.write('%s/%s.txt' % (side, twin), replaced(
+                    xp, b'Machine Name : WORKSTATION01 ', b'Machine Name : TWIN '))
+        self.write('new/fresh.txt', replaced(xp, b'Machine Name : WORKSTATION01 ',
+                                             b'Machine Name : FRESH '))
+        folders = [path_arg(os.path.join(self.scratch, side)) for side in ('old', 'new')]
+        diff = run('diff', '--json', path_arg(os.path.join(self.scratch, 'old', 'PC-A.txt')),
+                   path_arg(os.path.join(self.scratch, 'new', 'PC-A.txt')))
+        changes = run('changes', '--json', *folders)
+        self.assertEqual((diff.returncode, changes.returncode), (1, 1), changes.stderr)
+        env = dict(os.environ, NODE_PATH=ENGINES)
+        script = os.path.join(ROOT, 'tests', 'engines', 'duckdb_fleet.js')
+        for (what, output), fields in zip((('diff', diff.stdout), ('changes', changes.stdout)),
+                                          documented_lines()):
+            lines = self.write(what + '.jsonl', output)
+            result = subprocess.run(['node', script, '--describe', lines], capture_output=True,
+                                    env=env, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            types = json.loads(result.stdout)
+            for name, kind in fields:
+                if name in ('file_changed_while_read', 'check') and name not in types:
+                    continue  # a race, and an object's member: not in these lines
+                with self.subTest(what=what, field=name):
+                    self.assertIn(kind, ALLOWED)
+                    self.assertIn(name, types)
+                    self.assertRegex(types[name], '^(' + ALLOWED[kind] + ')$')
 
 
 if __name__ == '__main__':

@@ -384,7 +384,7 @@ TEST(ReaderFleetChanges, AFileThatChangesBetweenItsReadingsIsChangedWhileRead) {
       reader::ChangesOutcome outcome{};
       EXPECT_EQ(fleets.Write(json, &outcome),
                 json ? "{\"machine\":\"WORKSTATION01\",\"state\":\"changed while read\","
-                       "\"matched_by\":\"machine name\",\"changed_while_read\":\"new/pc.txt\","
+                       "\"matched_by\":\"machine name\",\"file_changed_while_read\":\"new/pc.txt\","
                        "\"old\":{\"file\":\"old/pc.txt\",\"whole\":true},\"new\":{\"file\":\"new/"
                        "pc.txt\",\"whole\":true},\"changes\":[]}\n"
                        "{\"unchanged\":0,\"changed\":0,\"added\":0,\"removed\":0,\"not_whole\":0,"
