@@ -45,7 +45,7 @@ DEB_FILES = ['usr/bin/tessary-read', 'usr/share/doc/tessary-read/changelog.gz',
 
 # The libraries compiled into the fleet reader, by a line of their licence
 # notices that names the holder; on Windows, with the runtime's threads.
-LIBRARIES = {'CLI11': 'University of Cincinnati', 'nlohmann-json': 'Niels Lohmann'}
+LIBRARIES = {'CLI11': 'University of Cincinnati'}
 WINDOWS_LIBRARIES = dict(LIBRARIES, winpthreads='mingw-w64 project')
 
 failures = []
