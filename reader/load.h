@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "reader/codepage.h"
-#include "reader/facts.h"
-#include "reader/input.h"
-#include "reader/report.h"
-#include "reader/status.h"
+#include "reader/encoding/code_page.h"
+#include "reader/input/reading.h"
+#include "reader/parse/document.h"
+#include "reader/parse/facts.h"
+#include "reader/parse/status.h"
 
 namespace reader {
 

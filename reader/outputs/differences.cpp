@@ -5,7 +5,7 @@
 #include <numeric>
 #include <tuple>
 
-#include "reader/json.h"
+#include "reader/outputs/json.h"
 
 namespace reader {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "reader/facts.h"
 #include "reader/load.h"
 #include "reader/outputs/json_writer.h"
+#include "reader/parse/facts.h"
 
 namespace reader {
 

@@ -62,8 +62,8 @@
 #include <vector>
 
 #include "app/report_run.h"
-#include "reader/report.h"
-#include "reader/status.h"
+#include "reader/parse/document.h"
+#include "reader/parse/status.h"
 #include "tests/sim/sim.h"
 #include "tests/support/read_file.h"
 

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "reader/csv.h"
-#include "reader/json.h"
-#include "reader/report.h"
-#include "reader/status.h"
+#include "reader/outputs/csv.h"
+#include "reader/outputs/json.h"
+#include "reader/parse/document.h"
+#include "reader/parse/status.h"
 #include "tests/support/report_json.h"
 
 namespace test_support {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "reader/codepage.h"
-#include "reader/json.h"
+#include "reader/encoding/code_page.h"
 #include "reader/load.h"
-#include "reader/report.h"
-#include "reader/status.h"
+#include "reader/outputs/json.h"
+#include "reader/parse/document.h"
+#include "reader/parse/status.h"
 
 namespace reader_test {
 

@@ -1,0 +1,115 @@
+#include "reader/fleet/compare.h"
+
+#include <utility>
+
+#include "reader/outputs/check.h"
+
+namespace reader {
+
+std::string FleetReport::Label() const {
+  if (!key.machine.empty()) {
+    return key.machine;
+  }
+  const std::size_t slash = file.find_last_of("/\\");
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+FleetReport FleetReportOf(const LoadedReport& report, const ReportFacts& facts,
+                          std::size_t position, std::string_view relative) {
+  FleetReport out;
+  out.path = report.path.native();
+  out.fromStdin = report.fromStdin;
+  out.file = report.name;
+  out.key.machine = facts.machine;
+  out.key.path = PathKey(position, relative);
+  out.fingerprint = Fingerprint(facts);
+  out.whole = report.verdict.IsWhole();
+  out.partial = report.isReport && !out.whole;
+  if (!out.whole) {
+    out.checkLine = CheckLine(report.name, report.verdict);
+  }
+  return out;
+}
+
+const char* MachineStateName(MachineState state) {
+  switch (state) {
+    case MachineState::Unchanged:
+      return "unchanged";
+    case MachineState::Changed:
+      return "changed";
+    case MachineState::Added:
+      return "added";
+    case MachineState::Removed:
+      return "removed";
+    case MachineState::ChangedWhileRead:
+      return "changed while read";
+  }
+  return "";
+}
+
+std::vector<Match> FleetChanges::Matches() const {
+  std::vector<MatchKey> keys[2];
+  for (int side = 0; side < 2; ++side) {
+    keys[side].reserve(reports_[side].size());
+    for (const FleetReport& report : reports_[side]) {
+      keys[side].push_back(report.key);
+    }
+  }
+  return MatchFleets(keys[kOld], keys[kNew]);
+}
+
+MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,
+                                    FleetCounts& counts) const {
+  MachineChange change;
+  change.match = match;
+  change.old = match.old < 0 ? nullptr : &reports_[kOld][static_cast<std::size_t>(match.old)];
+  change.now = match.now < 0 ? nullptr : &reports_[kNew][static_cast<std::size_t>(match.now)];
+  const FleetReport* old = change.old;
+  const FleetReport* now = change.now;
+  if (old == nullptr || now == nullptr) {
+    const FleetReport& only = old == nullptr ? *now : *old;
+    change.state = old == nullptr ? MachineState::Added : MachineState::Removed;
+    change.machine = only.Label();
+    change.whole = only.whole;
+    ++(old == nullptr ? counts.added : counts.removed);
+  } else {
+    // A report that names no machine takes its partner's name, and is not
+    // whole.
+    change.machine = !now->key.machine.empty()   ? now->key.machine
+                     : !old->key.machine.empty() ? old->key.machine
+                                                 : now->Label();
+    change.whole =
+        old->whole && now->whole && !old->key.machine.empty() && !now->key.machine.empty();
+    change.state = MachineState::Unchanged;
+    if (old->fingerprint != now->fingerprint) {
+      // The pair was made on what each file held when it was read first.
+      const ReportFacts before = read(*old);
+      const ReportFacts after = read(*now);
+      if (Fingerprint(before) != old->fingerprint) {
+        change.changedWhileRead = old;
+      } else if (Fingerprint(after) != now->fingerprint) {
+        change.changedWhileRead = now;
+      } else {
+        change.differences = Compare(before, after);
+      }
+      change.state = change.changedWhileRead != nullptr ? MachineState::ChangedWhileRead
+                     : change.differences.empty()       ? MachineState::Unchanged
+                                                        : MachineState::Changed;
+    }
+    switch (change.state) {
+      case MachineState::Unchanged:
+        ++counts.unchanged;
+        break;
+      case MachineState::Changed:
+        ++counts.changed;
+        break;
+      default:
+        ++counts.changedWhileRead;
+        break;
+    }
+  }
+  counts.notWhole += change.whole ? 0 : 1;
+  return change;
+}
+
+}  // namespace reader

@@ -1,0 +1,298 @@
+#include "reader/input/reading.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "reader/input/system_message.h"
+#include "reader/parse/document.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace reader {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Unreadable(FileRead* read, ReasonKind kind) {
+  read->verdict.Fail(Status::Unreadable, kind);
+}
+
+void Unreadable(FileRead* read, std::string systemReason) {
+  Reason reason;
+  reason.kind = ReasonKind::System;
+  reason.text = std::move(systemReason);
+  read->verdict.Fail(Status::Unreadable, std::move(reason));
+}
+
+#ifdef _WIN32
+
+std::string SystemReason(DWORD code) {
+  return AsReason(SystemMessage(code));
+}
+
+// Reads a regular file into read->bytes; false (with the verdict) when it is
+// none or cannot be read. *tooLarge when it holds more than maxBytes.
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    Unreadable(read, SystemReason(GetLastError()));
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    Unreadable(read, ReasonKind::Folder);
+    return false;
+  }
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Unreadable(read, SystemReason(GetLastError()));
+    return false;
+  }
+  const DWORD type = GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    Unreadable(read, type == FILE_TYPE_PIPE ? ReasonKind::Pipe : ReasonKind::Device);
+    return false;
+  }
+  static char chunk[65536];
+  bool ok = true;
+  while (true) {
+    DWORD count = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &count, nullptr)) {
+      Unreadable(read, SystemReason(GetLastError()));
+      ok = false;
+      break;
+    }
+    if (count == 0) {
+      break;
+    }
+    if (read->bytes.size() + count > maxBytes) {
+      *tooLarge = true;
+      break;
+    }
+    read->bytes.append(chunk, count);
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+#else
+
+std::string SystemReason(int code) {
+  return AsReason(SystemMessage(static_cast<unsigned long>(code)));
+}
+
+// What a file that is not a regular one is.
+ReasonKind KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) {
+    return ReasonKind::Folder;
+  }
+  if (S_ISFIFO(mode)) {
+    return ReasonKind::Fifo;
+  }
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return ReasonKind::Device;
+  }
+  if (S_ISSOCK(mode)) {
+    return ReasonKind::Socket;
+  }
+  return ReasonKind::NotRegular;
+}
+
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+  // The kind first, from the name: a FIFO is never opened (an open for
+  // reading would wait for a writer).
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    Unreadable(read, SystemReason(errno));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    Unreadable(read, KindOf(status.st_mode));
+    return false;
+  }
+  // Without waiting, should the name have become a FIFO since.
+  const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    Unreadable(read, SystemReason(errno));
+    return false;
+  }
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int error = errno;
+    close(file);
+    if (S_ISREG(status.st_mode)) {
+      Unreadable(read, SystemReason(error));
+    } else {
+      Unreadable(read, KindOf(status.st_mode));
+    }
+    return false;
+  }
+  read->bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), maxBytes));
+  static char chunk[65536];
+  bool ok = true;
+  while (true) {
+    const ssize_t count = ::read(file, chunk, sizeof chunk);
+    if (count < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      Unreadable(read, SystemReason(errno));
+      ok = false;
+      break;
+    }
+    if (count == 0) {
+      break;
+    }
+    const auto size = static_cast<std::size_t>(count);
+    if (read->bytes.size() + size > maxBytes) {
+      *tooLarge = true;
+      break;
+    }
+    read->bytes.append(chunk, size);
+  }
+  close(file);
+  return ok;
+}
+
+#endif
+
+}  // namespace
+
+void AddNotes(const Recoding& recoding, Verdict& verdict) {
+  const char* from = nullptr;
+  switch (recoding.encoding) {
+    case Encoding::Page:
+      from = recoding.byteOrderMark ? "UTF-8" : nullptr;
+      break;
+    case Encoding::Utf8:
+      from = "UTF-8";
+      break;
+    case Encoding::Utf16LE:
+      from = "UTF-16LE";
+      break;
+    case Encoding::Utf16BE:
+      from = "UTF-16BE";
+      break;
+  }
+  if (from != nullptr) {
+    verdict.AddNote(NoteKind::ReadFrom, recoding.byteOrderMark ? 1 : 0, from);
+  }
+  if (recoding.crCrLf) {
+    verdict.AddNote(NoteKind::LineEndsCrCrLf);
+  }
+  if (recoding.firstLineLf) {
+    verdict.AddNote(NoteKind::LineEndsLfFirstLine);
+  }
+  if (recoding.lossy) {
+    verdict.AddNote(NoteKind::Lossy);
+  }
+}
+
+namespace {
+
+// What the bytes read are: a report, or not one and why.
+bool Examine(const ReadOptions& options, FileRead* read, bool tooLarge) {
+  if (tooLarge) {
+    read->verdict.Fail(Status::NotAReport, ReasonKind::TooLarge, options.maxBytes);
+    return false;
+  }
+  Recode(read->bytes, options.page, options.detect, &read->recoding, &read->original);
+  AddNotes(read->recoding, read->verdict);
+  // No report holds a zero byte: its texts are zero-terminated.
+  if (read->bytes.find('\0') != std::string::npos) {
+    read->verdict.Fail(Status::NotAReport, ReasonKind::Binary);
+    return false;
+  }
+  if (!LooksLikeReport(read->bytes)) {
+    read->verdict.Fail(Status::NotAReport,
+                       read->bytes.empty() ? ReasonKind::EmptyFile : ReasonKind::NotAnOpening);
+    return false;
+  }
+  return true;
+}
+
+void Clear(FileRead* read) {
+  read->bytes.clear();
+  read->original.clear();
+  read->recoding = Recoding();
+  read->verdict = Verdict();
+}
+
+}  // namespace
+
+bool ReadReportStdin(const ReadOptions& options, FileRead* read) {
+  Clear(read);
+#ifdef _WIN32
+  // Bytes as written: CR LF and Ctrl-Z arrive unchanged.
+  _setmode(_fileno(stdin), _O_BINARY);
+#endif
+  bool tooLarge = false;
+  char chunk[1 << 16];
+  while (true) {
+    const std::size_t count = std::fread(chunk, 1, sizeof chunk, stdin);
+    if (read->bytes.size() + count > options.maxBytes) {
+      tooLarge = true;
+      break;
+    }
+    read->bytes.append(chunk, count);
+    if (count < sizeof chunk) {
+      if (std::ferror(stdin) != 0) {
+        Unreadable(read, ReasonKind::StdinUnreadable);
+        return false;
+      }
+      break;
+    }
+  }
+  return Examine(options, read, tooLarge);
+}
+
+bool ReadReportBytes(std::string bytes, const ReadOptions& options, FileRead* read) {
+  Clear(read);
+  const bool tooLarge = bytes.size() > options.maxBytes;
+  read->bytes = std::move(bytes);
+  return Examine(options, read, tooLarge);
+}
+
+long long FileTime(const fs::path& path) {
+#ifdef _WIN32
+  struct _stat64 st;
+  if (_wstat64(path.c_str(), &st) != 0) {
+    return -1;
+  }
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    return -1;
+  }
+#endif
+  return static_cast<long long>(st.st_mtime);
+}
+
+bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* read) {
+  Clear(read);
+  bool tooLarge = false;
+  if (!ReadRegularFile(path, options.maxBytes, read, &tooLarge)) {
+    return false;
+  }
+  return Examine(options, read, tooLarge);
+}
+
+}  // namespace reader
