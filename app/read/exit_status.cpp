@@ -71,6 +71,7 @@ std::string ExitStatusHelp() {
   };
   row({{"command"}, {"0"}, {"1"}, {"2"}});
   for (const ExitRow& r : kExitRows) {
+    out += "\n";
     std::vector<std::vector<std::string>> cells;
     cells.push_back(Wrapped(r.commands, kWidths[0]));
     for (std::size_t s = 0; s < 3; ++s) {

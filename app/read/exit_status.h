@@ -21,7 +21,8 @@ struct ExitRow {
 
 extern const ExitRow kExitRows[4];
 
-// The table as --help shows it: "Exit status:", then its columns.
+// The table as --help shows it: "Exit status:", then its columns, the rows
+// apart by an empty line.
 std::string ExitStatusHelp();
 
 }  // namespace read_app

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "reader/encoding/ascii.h"
+
 namespace reader {
 
 std::string FoldCase(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return LowerAscii(c); });
   return out;
 }
 

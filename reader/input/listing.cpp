@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "reader/encoding/ascii.h"
 #include "reader/input/system_message.h"
 
 namespace reader {
@@ -21,11 +22,7 @@ bool IsTextFileName(const fs::path& name) {
   }
   const std::size_t start = native.size() - kExtension.size();
   for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    auto c = native[start + i];
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<decltype(c)>(c + ('a' - 'A'));
-    }
-    if (c != static_cast<decltype(c)>(kExtension[i])) {
+    if (LowerAscii(native[start + i]) != static_cast<fs::path::value_type>(kExtension[i])) {
       return false;
     }
   }

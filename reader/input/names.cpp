@@ -1,5 +1,6 @@
 #include "reader/input/names.h"
 
+#include "reader/encoding/ascii.h"
 #include "reader/encoding/code_page.h"
 
 #ifdef _WIN32
@@ -50,7 +51,6 @@ fs::path PathFromUtf8(const std::string& utf8) {
 }
 
 std::string DisplayName(const fs::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const std::string& name = path.native();
   std::string out;
   out.reserve(name.size());
@@ -69,8 +69,8 @@ std::string DisplayName(const fs::path& path) {
       at += length;
     } else {
       out += "\\x";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
+      out.push_back(HexDigit(byte >> 4));
+      out.push_back(HexDigit(byte));
       ++at;
     }
   }

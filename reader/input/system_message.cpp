@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "reader/encoding/ascii.h"
 #include "reader/input/names.h"
 
 #ifdef _WIN32
@@ -40,8 +41,9 @@ std::string SystemMessage(unsigned long code) {
 
 std::string AsReason(std::string text) {
   text = Trimmed(std::move(text));
-  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
-    text[0] = static_cast<char>(text[0] + ('a' - 'A'));
+  // A capital that begins a word of small letters: not an abbreviation.
+  if (text.size() > 1 && text[1] == LowerAscii(text[1]) && IsAsciiLetter(text[1])) {
+    text[0] = LowerAscii(text[0]);
   }
   return text;
 }

@@ -12,17 +12,110 @@ namespace reader {
 
 namespace {
 
-constexpr const char* kHeaders[][20] = {
-    {"file", "machine_name", "user_name", "os", "processor", "processor_count", "speed_mhz",
-     "total_memory_kb", "total_memory_mb", "boot_type", "uptime_seconds", "winsock_version",
-     "status"},
-    {"file", "machine_name", "letter", "type", "volume_name", "file_system", "serial_number",
-     "max_file_name_length", "flags", "total_gb", "total_mb", "used_gb", "used_mb", "free_gb",
-     "free_mb", "quota_gb", "quota_mb", "errors", "status"},
-    {"file", "machine_name", "block", "host", "index", "address", "status"},
-    {"file", "status", "machine_name", "section", "letter", "index", "key", "value", "type",
-     "null_reason"},
+// Where a column's value comes from.
+enum class From : std::uint8_t {
+  File,     // the file's name
+  Status,   // the file's status
+  Fact,     // the report's fact of section and key
+  Own,      // the fact of key in the record's own block (a drive's, a host block's)
+  Joined,   // a drive's list of key, its elements joined by "; "
+  Block,    // the host block's name
+  Index,    // the list element's index
+  Element,  // the list element's value
+  Section,  // the fact's section key
+  Letter,   // the fact's drive letter
+  Key,      // the fact's key
+  Type,     // the fact's type
+  Null,     // why the fact is null
 };
+
+// One column of a table: its header and where its value comes from.
+struct Column {
+  const char* header;
+  From from;
+  const char* section = nullptr;
+  const char* key = nullptr;
+};
+
+constexpr Column kMachines[] = {
+    {"file", From::File},
+    {"machine_name", From::Fact, "windows_network", "machine_name"},
+    {"user_name", From::Fact, "windows_network", "user_name"},
+    {"os", From::Fact, "os_version", "name"},
+    {"processor", From::Fact, "processor", "processor_name"},
+    {"processor_count", From::Fact, "processor", "quantity"},
+    {"speed_mhz", From::Fact, "processor", "speed_mhz"},
+    {"total_memory_kb", From::Fact, "memory", "total_physical_kb"},
+    {"total_memory_mb", From::Fact, "memory", "total_physical_mb"},
+    {"boot_type", From::Fact, "boot_type", "boot_type"},
+    {"uptime_seconds", From::Fact, "uptime", "uptime_seconds"},
+    {"winsock_version", From::Fact, "winsock", "winsock_version"},
+    {"status", From::Status},
+};
+
+constexpr Column kDrives[] = {
+    {"file", From::File},
+    {"machine_name", From::Fact, "windows_network", "machine_name"},
+    {"letter", From::Own, nullptr, "letter"},
+    {"type", From::Own, nullptr, "type"},
+    {"volume_name", From::Own, nullptr, "volume_name"},
+    {"file_system", From::Own, nullptr, "file_system"},
+    {"serial_number", From::Own, nullptr, "serial_number"},
+    {"max_file_name_length", From::Own, nullptr, "max_file_name_length"},
+    {"flags", From::Joined, nullptr, "flags"},
+    {"total_gb", From::Own, nullptr, "bytes_total_gb"},
+    {"total_mb", From::Own, nullptr, "bytes_total_mb"},
+    {"used_gb", From::Own, nullptr, "bytes_used_gb"},
+    {"used_mb", From::Own, nullptr, "bytes_used_mb"},
+    {"free_gb", From::Own, nullptr, "bytes_free_gb"},
+    {"free_mb", From::Own, nullptr, "bytes_free_mb"},
+    {"quota_gb", From::Own, nullptr, "bytes_quota_gb"},
+    {"quota_mb", From::Own, nullptr, "bytes_quota_mb"},
+    {"errors", From::Joined, nullptr, "errors"},
+    {"status", From::Status},
+};
+
+constexpr Column kAddresses[] = {
+    {"file", From::File},     {"machine_name", From::Fact, "windows_network", "machine_name"},
+    {"block", From::Block},   {"host", From::Own, nullptr, "host"},
+    {"index", From::Index},   {"address", From::Element},
+    {"status", From::Status},
+};
+
+constexpr Column kFacts[] = {
+    {"file", From::File},
+    {"status", From::Status},
+    {"machine_name", From::Fact, "windows_network", "machine_name"},
+    {"section", From::Section},
+    {"letter", From::Letter},
+    {"index", From::Index},
+    {"key", From::Key},
+    {"value", From::Element},
+    {"type", From::Type},
+    {"null_reason", From::Null},
+};
+
+// The list whose elements are the addresses table's records.
+constexpr const char* kAddressesKey = "addresses";
+
+struct Columns {
+  const Column* begin;
+  const Column* end;
+};
+
+Columns ColumnsOf(Table table) {
+  switch (table) {
+    case Table::Machines:
+      return {std::begin(kMachines), std::end(kMachines)};
+    case Table::Drives:
+      return {std::begin(kDrives), std::end(kDrives)};
+    case Table::Addresses:
+      return {std::begin(kAddresses), std::end(kAddresses)};
+    case Table::Facts:
+      break;
+  }
+  return {std::begin(kFacts), std::end(kFacts)};
+}
 
 // Writes fields one after the other, with separators between them.
 class Record {
@@ -63,108 +156,82 @@ class Record {
   bool first_ = true;
 };
 
-const Fact* Find(const std::vector<Fact>& facts, const char* section, const char* key,
-                 char letter = 0) {
-  return FindFact(facts, section, key, letter);
+// What one record is about: the report, and a section (a drive's block, a
+// host block) or a fact (a list element, a fact of the facts table).
+struct Subject {
+  const std::vector<Fact>& facts;
+  std::string_view file;
+  const Verdict& verdict;
+  std::int64_t section = -1;   // the block the record is of
+  const Fact* fact = nullptr;  // the element or fact the record is of
+};
+
+// The first fact of the column's key: of its section in the report, or
+// in the record's own block.
+const Fact* Find(const Subject& subject, const Column& column) {
+  const bool own = column.from == From::Own;
+  for (const Fact& f : subject.facts) {
+    if (std::strcmp(f.key, column.key) == 0 &&
+        (own ? static_cast<std::int64_t>(f.section) == subject.section
+             : std::strcmp(SectionKey(f.kind), column.section) == 0)) {
+      return &f;
+    }
+  }
+  return nullptr;
 }
 
-void Machines(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
-              const CsvStyle& style, std::string& out) {
+void WriteRecord(const Columns& columns, const Subject& subject, const CsvStyle& style,
+                 std::string& out) {
   Record r(out, style);
-  r.Text(file);
-  r.Value(Find(facts, "windows_network", "machine_name"));
-  r.Value(Find(facts, "windows_network", "user_name"));
-  r.Value(Find(facts, "os_version", "name"));
-  r.Value(Find(facts, "processor", "processor_name"));
-  r.Value(Find(facts, "processor", "quantity"));
-  r.Value(Find(facts, "processor", "speed_mhz"));
-  r.Value(Find(facts, "memory", "total_physical_kb"));
-  r.Value(Find(facts, "memory", "total_physical_mb"));
-  r.Value(Find(facts, "boot_type", "boot_type"));
-  r.Value(Find(facts, "uptime", "uptime_seconds"));
-  r.Value(Find(facts, "winsock", "winsock_version"));
-  r.Text(StatusName(verdict.status));
-}
-
-// A list's elements in one field, joined by "; ".
-std::string Joined(const std::vector<Fact>& facts, std::uint32_t section, const char* key) {
-  std::string joined;
-  for (const Fact& f : facts) {
-    if (f.section == section && std::strcmp(f.key, key) == 0) {
-      joined += (joined.empty() ? "" : "; ") + f.value;
+  for (const Column* c = columns.begin; c != columns.end; ++c) {
+    const Fact* fact = subject.fact;
+    switch (c->from) {
+      case From::File:
+        r.Text(subject.file);
+        break;
+      case From::Status:
+        r.Text(StatusName(subject.verdict.status));
+        break;
+      case From::Fact:
+      case From::Own:
+        r.Value(Find(subject, *c));
+        break;
+      case From::Joined: {
+        std::string joined;
+        for (const Fact& f : subject.facts) {
+          if (static_cast<std::int64_t>(f.section) == subject.section &&
+              std::strcmp(f.key, c->key) == 0) {
+            joined += (joined.empty() ? "" : "; ") + f.value;
+          }
+        }
+        r.Text(joined);
+        break;
+      }
+      case From::Block:
+        r.Text(SectionName(fact->kind));
+        break;
+      case From::Index:
+        r.Number(fact->index >= 0 ? std::to_string(fact->index) : std::string());
+        break;
+      case From::Element:
+        r.Value(fact);
+        break;
+      case From::Section:
+        r.Text(SectionKey(fact->kind));
+        break;
+      case From::Letter:
+        r.Text(fact->letter != 0 ? std::string_view(&fact->letter, 1) : std::string_view());
+        break;
+      case From::Key:
+        r.Text(fact->key);
+        break;
+      case From::Type:
+        r.Text(FactTypeName(fact->type));
+        break;
+      case From::Null:
+        r.Text(fact->IsNull() ? fact->nullReason : "");
+        break;
     }
-  }
-  return joined;
-}
-
-void Drives(const Document& doc, const std::vector<Fact>& facts, std::string_view file,
-            const Verdict& verdict, const CsvStyle& style, std::string& out) {
-  const Fact* machine = Find(facts, "windows_network", "machine_name");
-  for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
-    if (doc.sections[s].kind != SectionKind::Drive) {
-      continue;
-    }
-    // This drive's facts, by key.
-    std::vector<Fact> own;
-    std::copy_if(facts.begin(), facts.end(), std::back_inserter(own),
-                 [s](const Fact& f) { return f.section == s; });
-    auto get = [&own](const char* key) { return FindFact(own, "drive", key); };
-    Record r(out, style);
-    r.Text(file);
-    r.Value(machine);
-    r.Value(get("letter"));
-    r.Value(get("type"));
-    r.Value(get("volume_name"));
-    r.Value(get("file_system"));
-    r.Value(get("serial_number"));
-    r.Value(get("max_file_name_length"));
-    r.Text(Joined(own, s, "flags"));
-    for (const char* key : {"bytes_total_gb", "bytes_total_mb", "bytes_used_gb", "bytes_used_mb",
-                            "bytes_free_gb", "bytes_free_mb", "bytes_quota_gb", "bytes_quota_mb"}) {
-      r.Value(get(key));
-    }
-    r.Text(Joined(own, s, "errors"));
-    r.Text(StatusName(verdict.status));
-  }
-}
-
-void Addresses(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
-               const CsvStyle& style, std::string& out) {
-  const Fact* machine = Find(facts, "windows_network", "machine_name");
-  const Fact* host = nullptr;
-  for (const Fact& f : facts) {
-    if (std::strcmp(f.key, "host") == 0) {
-      host = &f;
-    }
-    if (std::strcmp(f.key, "addresses") != 0) {
-      continue;
-    }
-    Record r(out, style);
-    r.Text(file);
-    r.Value(machine);
-    r.Text(SectionName(f.kind));
-    r.Value(host != nullptr && host->section == f.section ? host : nullptr);
-    r.Number(std::to_string(f.index));
-    r.Value(&f);
-    r.Text(StatusName(verdict.status));
-  }
-}
-
-void FactRows(const std::vector<Fact>& facts, std::string_view file, const Verdict& verdict,
-              const CsvStyle& style, std::string& out) {
-  const Fact* machine = Find(facts, "windows_network", "machine_name");
-  for (const Fact& f : facts) {
-    Record r(out, style);
-    r.Text(file);
-    r.Text(StatusName(verdict.status));
-    r.Value(machine);
-    r.Text(SectionKey(f.kind));
-    r.Text(f.letter != 0 ? std::string_view(&f.letter, 1) : std::string_view());
-    r.Number(f.index >= 0 ? std::to_string(f.index) : std::string());
-    r.Text(f.key);
-    r.Value(&f);
-    r.Text(FactTypeName(f.type));
-    r.Text(f.IsNull() ? f.nullReason : "");
   }
 }
 
@@ -190,10 +257,9 @@ void CsvHeader(Table table, std::string& out, const CsvStyle& style) {
     out.append("\xEF\xBB\xBF");
   }
   Record r(out, style);
-  for (const char* name : kHeaders[static_cast<int>(table)]) {
-    if (name != nullptr) {
-      r.Text(name);
-    }
+  const Columns columns = ColumnsOf(table);
+  for (const Column* c = columns.begin; c != columns.end; ++c) {
+    r.Text(c->header);
   }
 }
 
@@ -213,18 +279,31 @@ void CsvRows(Table table, const LoadedReport& report, std::string& out, const Cs
 void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
              std::string_view file, const Verdict& verdict, std::string& out,
              const CsvStyle& style) {
+  const Columns columns = ColumnsOf(table);
   switch (table) {
     case Table::Machines:
-      Machines(facts, file, verdict, style, out);
+      WriteRecord(columns, {facts, file, verdict}, style, out);
       break;
     case Table::Drives:
-      Drives(doc, facts, file, verdict, style, out);
+      // A record per drive block.
+      for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
+        if (doc.table->Section(doc.sections[s].kind).byLetter) {
+          WriteRecord(columns, {facts, file, verdict, s}, style, out);
+        }
+      }
       break;
     case Table::Addresses:
-      Addresses(facts, file, verdict, style, out);
+      // A record per address: the elements of the host blocks' address lists.
+      for (const Fact& f : facts) {
+        if (f.index >= 0 && std::strcmp(f.key, kAddressesKey) == 0) {
+          WriteRecord(columns, {facts, file, verdict, f.section, &f}, style, out);
+        }
+      }
       break;
     case Table::Facts:
-      FactRows(facts, file, verdict, style, out);
+      for (const Fact& f : facts) {
+        WriteRecord(columns, {facts, file, verdict, -1, &f}, style, out);
+      }
       break;
   }
 }
@@ -259,20 +338,14 @@ void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, st
   if (table != Table::Machines && table != Table::Facts) {
     return;
   }
+  // Its name and status, and every other field empty.
   Record r(out, style);
-  r.Text(file);
-  const int empty = table == Table::Machines ? 11 : 0;
-  if (table == Table::Facts) {
-    r.Text(StatusName(verdict.status));
-    for (int i = 0; i < 8; ++i) {
-      r.Text("");
-    }
-    return;
+  const Columns columns = ColumnsOf(table);
+  for (const Column* c = columns.begin; c != columns.end; ++c) {
+    r.Text(c->from == From::File     ? file
+           : c->from == From::Status ? std::string_view(StatusName(verdict.status))
+                                     : std::string_view());
   }
-  for (int i = 0; i < empty; ++i) {
-    r.Text("");
-  }
-  r.Text(StatusName(verdict.status));
 }
 
 }  // namespace reader

@@ -1,17 +1,16 @@
 #include "reader/outputs/json_writer.h"
 
+#include "reader/encoding/ascii.h"
+
 namespace reader {
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 void AppendUnicodeEscape(unsigned code, std::string& out) {
   out += "\\u";
-  out += kHex[(code >> 12) & 15];
-  out += kHex[(code >> 8) & 15];
-  out += kHex[(code >> 4) & 15];
-  out += kHex[code & 15];
+  for (const int shift : {12, 8, 4, 0}) {
+    out += HexDigit(code >> shift, true);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "reader/encoding/ascii.h"
 #include "reader/encoding/code_page.h"
 #include "reader/parse/facts.h"
 
@@ -54,9 +55,7 @@ void NoteFact(MachineView& m, const Fact& f, const Template& t) {
     const std::size_t first = std::max<std::size_t>(1, Utf8SequenceLength(f.value, 0));
     if (first < f.value.size() && f.value[first] == ':') {
       const char c = first == 1 ? f.value[0] : '?';
-      m.systemLetter = c >= 'a' && c <= 'z'   ? static_cast<char>(c - 32)
-                       : c >= 'A' && c <= 'Z' ? c
-                                              : '?';
+      m.systemLetter = IsAsciiLetter(c) ? UpperAscii(c) : '?';
     }
   }
 }

@@ -1,6 +1,6 @@
 // Takes the pictures of the fleet page that docs/ shows: the summary with
 // the problems, a chart, the table, and one machine's detail.
-//   node tests/browser/screenshots.js PAGE.html OUTPUT_FOLDER
+//   node tests/reader/browser/screenshots.js PAGE.html OUTPUT_FOLDER
 'use strict';
 
 const path = require('node:path');

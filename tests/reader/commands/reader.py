@@ -10,7 +10,7 @@ import sys
 import tempfile
 import unittest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 READER = os.environ.get('TESSARY_READER', os.path.join(ROOT, 'build', 'host', 'tessary-read'))
 UNDER_WINE = READER.lower().endswith('.exe')
 GOLDEN = os.path.join(ROOT, 'tests', 'golden')

@@ -153,7 +153,7 @@ class Engines(ReaderCase):
                      'DuckDB is not installed under build/engines (scripts/setup test)')
     def test_duckdb(self):
         env = dict(os.environ, NODE_PATH=ENGINES)
-        script = os.path.join(ROOT, 'tests', 'engines', 'duckdb_fleet.js')
+        script = os.path.join(ROOT, 'tests', 'reader', 'engines', 'duckdb_fleet.js')
         result = subprocess.run(['node', script, self.jsonl], capture_output=True, env=env,
                                 timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -209,7 +209,7 @@ class EnginesOnDifferences(ReaderCase):
         changes = run('changes', '--json', *folders)
         self.assertEqual((diff.returncode, changes.returncode), (1, 1), changes.stderr)
         env = dict(os.environ, NODE_PATH=ENGINES)
-        script = os.path.join(ROOT, 'tests', 'engines', 'duckdb_fleet.js')
+        script = os.path.join(ROOT, 'tests', 'reader', 'engines', 'duckdb_fleet.js')
         for (what, output), fields in zip((('diff', diff.stdout), ('changes', changes.stdout)),
                                           documented_lines()):
             lines = self.write(what + '.jsonl', output)

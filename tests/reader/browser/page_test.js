@@ -3,7 +3,7 @@
 // full disk, a cut, a hostile machine name, a file that is no report, a
 // previous fleet), loads each in headless chromium and checks what a person
 // would see and do.
-//   node tests/browser/page_test.js [PAGE.html]
+//   node tests/reader/browser/page_test.js [PAGE.html]
 // With TESSARY_READER naming the reader (default build/host/tessary-read).
 // A PAGE given on the command line (one made elsewhere, such as under Wine)
 // is only checked for what every page must hold.
@@ -17,7 +17,7 @@ const path = require('node:path');
 const url = require('node:url');
 const {launch, openPage} = require('./browser');
 
-const ROOT = path.resolve(__dirname, '..', '..');
+const ROOT = path.resolve(__dirname, '..', '..', '..');
 const READER = process.env.TESSARY_READER || path.join(ROOT, 'build', 'host', 'tessary-read');
 const GOLDEN = path.join(ROOT, 'tests', 'golden');
 

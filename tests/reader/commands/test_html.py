@@ -1,11 +1,14 @@
-"""tessary-read html on the command line: where the page goes and the exit
-status, one row per situation."""
+"""tessary-read html end to end: where the page goes and the exit status, one
+row per situation; and the same page from TessaryRead.exe under Wine and
+from the Linux reader."""
 import json
 import os
 import re
+import shutil
+import subprocess
 import unittest
 
-from reader import UNDER_WINE, ReaderCase, golden, path_arg, run
+from reader import GOLDEN, ROOT, UNDER_WINE, ReaderCase, golden, path_arg, run
 
 
 def island(page):
@@ -13,6 +16,10 @@ def island(page):
     found = re.search(rb'<script type="application/json" id="fleet-data">(.*?)</script>', page,
                       re.S)
     return json.loads(found.group(1))
+
+
+HOST_READER = os.path.join(ROOT, 'build', 'host', 'tessary-read')
+BROWSER_TEST = os.path.join(ROOT, 'tests', 'reader', 'browser', 'page_test.js')
 
 
 class HtmlExitStatus(ReaderCase):
@@ -77,6 +84,43 @@ class HtmlExitStatus(ReaderCase):
         # The device is still there: a page cut short is removed only when
         # the run made its file.
         self.assertFalse(os.path.isfile('/dev/full'))
+
+
+@unittest.skipUnless(UNDER_WINE and os.environ.get('TESSARY_EXE'),
+                     'needs Tessary.exe and TessaryRead.exe under Wine')
+@unittest.skipUnless(os.path.exists(HOST_READER), 'needs the Linux reader (build/host)')
+class PageFromBothReaders(ReaderCase):
+
+    def test_the_same_page_from_windows_and_linux(self):
+        import wine
+        from reader import READER
+        fleet = os.path.join(self.scratch, 'fleet')
+        os.makedirs(fleet)
+        for name in os.listdir(GOLDEN):
+            shutil.copy(os.path.join(GOLDEN, name), fleet)
+        mine = os.path.join(fleet, 'this machine.txt')
+        wine.tessary(wine.winpath(mine))
+        self.assertTrue(os.path.exists(mine))
+
+        # Relative names, so that only the separator differs.
+        made = wine.wine([READER, 'html', 'fleet', '-o', 'windows.html'], cwd=self.scratch,
+                         timeout=300)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        made = subprocess.run([HOST_READER, 'html', 'fleet', '-o', 'linux.html'], cwd=self.scratch,
+                              capture_output=True, timeout=300)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(os.path.join(self.scratch, 'windows.html'), 'rb') as f:
+            windows = f.read()
+        with open(os.path.join(self.scratch, 'linux.html'), 'rb') as f:
+            linux = f.read()
+        self.assertIn(b'"fleet\\\\this machine.txt"', windows)
+        self.assertEqual(windows.replace(b'"fleet\\\\', b'"fleet/'), linux)
+
+        if shutil.which('node') and shutil.which('chromium'):
+            checked = subprocess.run(['node', BROWSER_TEST, os.path.join(self.scratch,
+                                                                         'windows.html')],
+                                     capture_output=True, timeout=300)
+            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
 
 if __name__ == '__main__':

@@ -1,10 +1,11 @@
-"""tessary-read diff and changes end to end: the facts compared, lists as
-sets, the files' own properties apart, reports cut short, and two fleets of
-reports matched machine by machine (also TessaryRead.exe under Wine)."""
+"""tessary-read changes end to end: two fleets of reports matched machine by
+machine by the one rule, the page agreeing (also TessaryRead.exe under Wine)."""
 import json
 import os
+import unittest
 
 from reader import ReaderCase, golden, path_arg, replaced, run
+
 
 XP = golden('xp-workstation.txt')
 H = golden('hostile-machine.txt')
@@ -21,55 +22,6 @@ def text(data):
 def named(data, name):
     return replaced(data, b'\t Machine Name : WORKSTATION01 \r\n',
                     b'\t Machine Name : ' + name + b' \r\n')
-
-
-class Diff(ReaderCase):
-
-    def test_the_facts_that_differ(self):
-        cut_name = path_arg(os.path.join(self.scratch, 'new.txt'))
-        cases = [
-            ('one address added', XP, TWO, [], 1,
-             '+ local_machine / addresses: "10.0.0.7"\n'),
-            ('a reordered list', TWO, SWAPPED, [], 0, ''),
-            ('an LF copy', XP, XP.replace(b'\r\n', b'\n'), [], 0, ''),
-            ('an LF copy, the files too', XP, XP.replace(b'\r\n', b'\n'), ['--files'], 1,
-             '~ file / line_ends: "CRLF" -> "LF"\n+ file / notes: "line ends: LF"\n'),
-            ('a cut report', XP, CUT, [], 1,
-             '! ' + cut_name + ': partial: cut short after line 75 (compared up to its cut)\n'),
-            ('two reports in one file: the second is no part of the first', XP, XP + H, [], 1,
-             '! ' + cut_name + ': partial: holds 2 reports; trailing data: %d bytes '
-             '(compared up to its cut)\n' % len(H)),
-        ]
-        for what, old, new, options, status, expected in cases:
-            with self.subTest(what):
-                a = path_arg(self.write('old.txt', old))
-                b = path_arg(self.write('new.txt', new))
-                result = run('diff', *options, a, b)
-                self.assertEqual(result.returncode, status, result.stderr)
-                self.assertEqual(text(result.stdout), expected)
-
-    def test_json_lines(self):
-        a = path_arg(self.write('old.txt', XP))
-        b = path_arg(self.write('new.txt', replaced(TWO, b'\t Quantity : 1 \r\n',
-                                                    b'\t Quantity : 2 \r\n')))
-        result = run('diff', '--json', a, b)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        # Each value in its own type, the place in its parts.
-        self.assertEqual([json.loads(line) for line in result.stdout.splitlines()], [
-            {'change': 'changed', 'section': 'processor', 'key': 'quantity',
-             'before': 1, 'after': 2},
-            {'change': 'added', 'section': 'local_machine', 'key': 'addresses', 'index': 1,
-             'after': '10.0.0.7'},
-        ])
-
-    def test_standard_input_on_either_side(self):
-        new = path_arg(self.write('new.txt', TWO))
-        for args, expected in ((('-', new), '+ local_machine / addresses: "10.0.0.7"\n'),
-                               ((new, '-'), '- local_machine / addresses: "10.0.0.7"\n')):
-            with self.subTest(args):
-                result = run('diff', *args, stdin=XP)
-                self.assertEqual((result.returncode, text(result.stdout)), (1, expected),
-                                 result.stderr)
 
 
 class Changes(ReaderCase):
@@ -218,3 +170,7 @@ class Changes(ReaderCase):
             with self.subTest(args):
                 result = run('changes', *args)
                 self.assertEqual((result.returncode, result.stdout), (2, b''))
+
+
+if __name__ == '__main__':
+    unittest.main()

@@ -7,7 +7,7 @@ let puppeteer;
 try {
   puppeteer = require('puppeteer-core');
 } catch (error) {
-  console.error('puppeteer-core is not installed in tests/browser: run scripts/setup test');
+  console.error('puppeteer-core is not installed in tests/reader/browser: run scripts/setup test');
   throw error;
 }
 

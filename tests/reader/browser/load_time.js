@@ -4,7 +4,7 @@
 // built and sortable) and the wall time the driver saw until the load
 // event, then the median time to the ready marker. A benchmark: it prints
 // figures and passes or fails on none of them.
-//   node tests/browser/load_time.js PAGE.html [RUNS]
+//   node tests/reader/browser/load_time.js PAGE.html [RUNS]
 'use strict';
 
 const path = require('node:path');
