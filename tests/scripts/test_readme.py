@@ -37,7 +37,7 @@ class ReadmeTest(unittest.TestCase):
         paths = list(named_paths(developer_part(readme())))
         self.assertGreater(len(paths), 20)
         for path in paths:
-            pattern = re.sub(r"(?<![A-Za-z])(GROUP|NAME)(?![A-Za-z])", "*", path.rstrip("/"))
+            pattern = re.sub(r"(?<![A-Za-z])(GROUP|NAME|ROOM)(?![A-Za-z])", "*", path.rstrip("/"))
             with self.subTest(path=path):
                 self.assertTrue(glob.glob(os.path.join(ROOT, pattern)), path)
 
