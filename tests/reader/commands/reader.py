@@ -45,6 +45,17 @@ def replaced(data, old, new):
     return data.replace(old, new, 1)
 
 
+def text(data):
+    """Output as text with LF line ends."""
+    return data.replace(b'\r\n', b'\n').decode('utf-8')
+
+
+def named(data, name):
+    """A report with another machine name."""
+    return replaced(data, b'\t Machine Name : WORKSTATION01 \r\n',
+                    b'\t Machine Name : ' + name + b' \r\n')
+
+
 class ReaderCase(unittest.TestCase):
     """A test with a scratch folder of its own."""
 

@@ -5,7 +5,7 @@ import json
 import os
 import unittest
 
-from reader import ReaderCase, golden, path_arg, replaced, run
+from reader import ReaderCase, golden, path_arg, replaced, run, text
 
 
 XP = golden('xp-workstation.txt')
@@ -14,15 +14,6 @@ LAN = b'\t\t (# 0) 192.168.1.20\r\n'
 TWO = replaced(XP, LAN, b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
 SWAPPED = replaced(XP, LAN, b'\t\t (# 0) 10.0.0.7\r\n\t\t (# 1) 192.168.1.20\r\n')
 CUT = XP[:XP.index(b'\t Serial Number : 1C2B-3A4D')]
-
-
-def text(data):
-    return data.replace(b'\r\n', b'\n').decode('utf-8')
-
-
-def named(data, name):
-    return replaced(data, b'\t Machine Name : WORKSTATION01 \r\n',
-                    b'\t Machine Name : ' + name + b' \r\n')
 
 
 class DiffStatus(ReaderCase):

@@ -17,26 +17,8 @@ namespace {
 
 using reader_test::Json;
 
-Json Parsed(const std::string& bytes) {
-  return reader_test::ToJson(reader::Parse(bytes), "r.txt", reader::CodePage(), reader::Verdict());
-}
-
-// The section of a report's JSON with this key: a drive by its letter, a
-// host block by its block, the others by their key.
-Json Section(const Json& report, const std::string& key, const std::string& letter = "") {
-  for (const char* list : {"drives", "hosts"}) {
-    for (const Json& section : report[list]) {
-      if (section.value("letter", "") == letter && section.value("block", "drive") == key) {
-        return section;
-      }
-    }
-  }
-  if (report.contains(key) && report[key].is_object()) {
-    return report[key];
-  }
-  ADD_FAILURE() << "no section " << key << letter;
-  return Json::object();
-}
+using reader_test::Parsed;
+using reader_test::Section;
 
 TEST(ReaderGolden, EveryGoldenReportRoundTripsWithNoUnrecognisedLine) {
   for (const char* name : {"xp-workstation.txt", "hostile-machine.txt"}) {
