@@ -27,14 +27,15 @@ struct PageHint {
 
 // The hint for a report's bytes read in page. A double-byte page reads the
 // bytes when it gives every byte past ASCII a character of its own (no C1
-// control or private use one standing in for none, no pair of none, no lead
-// byte alone) and its pairs include at least three of two bytes of 0x80 or
-// more (a Western text's accented letters are followed by ASCII). The page
-// in use wins: no hint when it is a double-byte page that reads the bytes,
-// or utf-8 and the bytes are valid UTF-8. Otherwise LooksLike when one of
-// cp932, cp936, cp949 and cp950 reads them, LooksDoubleByte when more do,
-// and Unassigned when page leaves a byte unassigned (in utf-8: a byte of no
-// valid sequence).
+// control or private use one standing in for none, no pair of none) and its
+// pairs include at least three of two bytes of 0x80 or more (a Western
+// text's accented letters are followed by ASCII). A lead byte at a line's
+// end, but for the blanks after it, is a value the platform cut short and
+// counts neither way. The page in use wins: no hint when it is a
+// double-byte page that reads the bytes, or utf-8 and they are valid UTF-8.
+// Otherwise LooksLike when one of cp932, cp936, cp949 and cp950 reads them,
+// LooksDoubleByte when more do, and Unassigned when page leaves a byte
+// unassigned (in utf-8: a byte of no valid sequence).
 PageHint HintPage(std::string_view report, const CodePage& page);
 
 // The hint in words: "looks like cp932", "looks like a double-byte page",

@@ -99,6 +99,7 @@ Character ReadAt(const PageTable& page, std::string_view text, std::size_t at) {
     c.code = kReplacement;
     c.kept = false;
     c.assigned = false;
+    c.incomplete = true;
     return c;
   }
   c.length = 2;

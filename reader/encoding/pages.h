@@ -23,6 +23,7 @@ struct Character {
   bool kept = true;         // writing code in the page gives the same bytes back
   bool assigned = true;     // the page gives the bytes a character of their own: not a C1
                             // control or private use standing in for none, not a pair of none
+  bool incomplete = false;  // a lead byte with no trail byte after it
 };
 
 // The character at text[at], a byte of 0x80 or more. A lead byte with no

@@ -47,7 +47,16 @@ TEST(ReaderPageHint, BytesThatOnePageOrSeveralReadAreNamed) {
       {"the page in use reads them", "cp936", "\x82\x80\x85\x80\x86\x80", Kind::None, ""},
       {"bytes cp1252 leaves undefined", "cp1252", "PC\x81\x8D", Kind::Unassigned, "cp1252"},
       {"a pair of no character", "cp932", "\x88\xEA\x81\x7F", Kind::Unassigned, "cp932"},
-      {"a lead byte cut off", "cp932", "\x88\xEA\x88\r\n", Kind::Unassigned, "cp932"},
+      // A value the platform cut inside a character is no fault of the page.
+      {"a lead byte cut off", "cp932", "\x88\xEA\x88 \r\n\x88", Kind::None, ""},
+      // A line that ends in a high byte with none after it tells neither
+      // way: a value cut short, or a letter of an 8-bit page.
+      {"a lead byte cut off, read in cp1252", "cp1252",
+       "\xB2\xE2\xCA\xD4\xB4\xA6\r\n\xC1\xD9\xCA\xB1\xCD \r\n", Kind::LooksDoubleByte, ""},
+      {"Turkish that ends a line in a letter", "cp1254",
+       "\t Processor Name : \xDD\xFElemci \r\n\t User Name : \xDE\xFCkr\xFC \r\n"
+       "\t Path: C:\\\xDD\xFElem \r\n",
+       Kind::None, ""},
       {"private use standing in for a byte", "cp874", "\xDB", Kind::Unassigned, "cp874"},
       {"valid UTF-8", "utf-8", "\xE4\xB8\x80\xE6\x99\x82\xE4\xB8\x80\xE6\x99\x82", Kind::None, ""},
       {"no UTF-8", "utf-8", "caf\xE9", Kind::Unassigned, "utf-8"},
