@@ -8,6 +8,7 @@
 
 #include "reader/codepage.h"
 #include "reader/encoding/utf8.h"
+#include "tests/reader/golden.h"
 
 namespace {
 
@@ -48,6 +49,25 @@ TEST(ReaderCodePages, EachNameReadsItsPage) {
     EXPECT_TRUE(numbers.insert(page.Number()).second) << name;
   }
   EXPECT_EQ(numbers.size(), 18u);
+}
+
+// A text as the manual's source writes it.
+std::string Roff(std::string text) {
+  for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 2)) {
+    text.insert(at, "\\");
+  }
+  return text;
+}
+
+TEST(ReaderCodePages, TheManualListsEveryPageWithItsLanguages) {
+  const std::string manual = reader_test::Golden("../../docs/tessary-read.1");
+  ASSERT_FALSE(manual.empty());
+  for (const std::string& name : reader::CodePage::Names()) {
+    const reader::CodePage page = Page(name);
+    EXPECT_NE(manual.find("\n.B " + Roff(name) + "\n" + Roff(page.Languages()) + "\n"),
+              std::string::npos)
+        << name;
+  }
 }
 
 TEST(ReaderCodePages, TextsReadAsWindowsReadsThem) {
