@@ -1,6 +1,7 @@
 #include "reader/encoding/pages.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace reader::encoding {
@@ -146,12 +147,10 @@ bool Write(const PageTable& page, char32_t code, std::string& out) {
 }
 
 const PageTable* TableOf(unsigned number) {
-  for (const PageTable* table : kTables) {
-    if (table->number == number) {
-      return table;
-    }
-  }
-  return nullptr;
+  const auto found =
+      std::find_if(std::begin(kTables), std::end(kTables),
+                   [number](const PageTable* table) { return table->number == number; });
+  return found != std::end(kTables) ? *found : nullptr;
 }
 
 }  // namespace reader::encoding
