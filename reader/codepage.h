@@ -34,7 +34,7 @@ class CodePage {
   // ("ks_c_5601-1987"), "cp950" ("big5"), "cp1250" to "cp1258" (each also
   // "windows-NNNN" and "NNNN"). Returns false for a name it does not know.
   static bool ByName(std::string_view name, CodePage* page);
-  // Each page's own name, in the order of the manual.
+  // Each page's own name, the default (cp1252) first.
   static std::vector<std::string> Names();
 
   CodePage();  // Windows-1252
@@ -87,7 +87,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 // The form a file holds a report's text in.
 enum class Encoding : std::uint8_t {
   Page,     // the report's own bytes in its code page
-  Utf8,     // UTF-8, where the report's page is an 8-bit one
+  Utf8,     // UTF-8, where the report's page is another one
   Utf16LE,  // UTF-16, least significant byte first
   Utf16BE,  // UTF-16, most significant byte first
 };

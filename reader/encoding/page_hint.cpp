@@ -1,5 +1,7 @@
 #include "reader/encoding/page_hint.h"
 
+#include <iterator>
+
 #include "reader/encoding/pages.h"
 #include "reader/encoding/tables.h"
 #include "reader/encoding/utf8.h"
