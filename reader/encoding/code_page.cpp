@@ -6,70 +6,85 @@
 #include <cstring>
 #include <iterator>
 
+#include "reader/encoding/pages.h"
+#include "reader/encoding/tables.h"
+#include "reader/encoding/utf8.h"
+
 namespace reader {
 
 namespace {
 
-// Bytes a code page leaves undefined read as the C1 control of the same
-// number, as Windows itself converts them: every byte keeps a character.
-// Bytes 0x80 to 0xFF of cp1252 as Unicode code points.
-const std::uint16_t kCp1252[128] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-    0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3,
-    0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
-    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB,
-    0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
-    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3,
-    0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
-    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
-    0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
-    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
-};
-
-// Bytes 0x80 to 0xFF of cp437 as Unicode code points.
-const std::uint16_t kCp437[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// Bytes 0x80 to 0xFF of cp850 as Unicode code points.
-const std::uint16_t kCp850[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
-    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
-    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
-};
+// The pages by name. Each alias names the same page of Windows: Windows
+// calls its page 932 "shift_jis", 936 "gb2312" (and "gbk"), 949
+// "ks_c_5601-1987" and 950 "big5". Names of other pages that Windows keeps
+// apart (euc-kr, euc-jp, gb18030, the ISO 8859 parts but the first, tis-620)
+// are left out, though a page here may read their texts too.
 struct Known {
   const char* name;
-  const char* aliases[3];
-  const std::uint16_t* high;
+  unsigned number;  // Windows' number
+  const encoding::PageTable* table;
+  const char* languages;
+  const char* aliases[8];
 };
 
 const Known kKnown[] = {
-    {"cp1252", {"windows-1252", "1252", nullptr}, kCp1252},
-    {"latin1", {"iso-8859-1", "iso8859-1", "latin-1"}, nullptr},
-    {"cp437", {"437", "ibm437", nullptr}, kCp437},
-    {"cp850", {"850", "ibm850", nullptr}, kCp850},
-    {"utf-8", {"utf8", "65001", nullptr}, nullptr},
+    {"cp1252",
+     1252,
+     &encoding::kCp1252,
+     "Western European: English, French, German, Spanish, Portuguese, Italian, Dutch, Danish, "
+     "Norwegian, Swedish, Finnish, Icelandic",
+     {"windows-1252", "1252"}},
+    {"latin1",
+     28591,
+     nullptr,
+     "Western European (ISO 8859-1)",
+     {"iso-8859-1", "iso8859-1", "latin-1"}},
+    {"cp437", 437, &encoding::kCp437, "English (DOS, United States)", {"437", "ibm437"}},
+    {"cp850", 850, &encoding::kCp850, "Western European (DOS)", {"850", "ibm850"}},
+    {"utf-8", 65001, nullptr, "any: texts that are UTF-8 already", {"utf8", "65001"}},
+    {"cp874", 874, &encoding::kCp874, "Thai", {"windows-874", "874", "ms874"}},
+    {"cp932",
+     932,
+     &encoding::kCp932,
+     "Japanese",
+     {"windows-932", "932", "ms932", "windows-31j", "shift_jis", "shift-jis", "sjis", "ms_kanji"}},
+    {"cp936",
+     936,
+     &encoding::kCp936,
+     "Simplified Chinese",
+     {"windows-936", "936", "ms936", "gbk", "gb2312"}},
+    {"cp949",
+     949,
+     &encoding::kCp949,
+     "Korean",
+     {"windows-949", "949", "ms949", "uhc", "ks_c_5601-1987"}},
+    {"cp950",
+     950,
+     &encoding::kCp950,
+     "Traditional Chinese",
+     {"windows-950", "950", "ms950", "big5"}},
+    {"cp1250",
+     1250,
+     &encoding::kCp1250,
+     "Central European: Polish, Czech, Slovak, Hungarian, Slovenian, Croatian, Romanian, "
+     "Albanian",
+     {"windows-1250", "1250"}},
+    {"cp1251",
+     1251,
+     &encoding::kCp1251,
+     "Cyrillic: Russian, Ukrainian, Belarusian, Bulgarian, Serbian, Macedonian",
+     {"windows-1251", "1251"}},
+    {"cp1253", 1253, &encoding::kCp1253, "Greek", {"windows-1253", "1253"}},
+    {"cp1254", 1254, &encoding::kCp1254, "Turkish, Azerbaijani", {"windows-1254", "1254"}},
+    {"cp1255", 1255, &encoding::kCp1255, "Hebrew", {"windows-1255", "1255"}},
+    {"cp1256", 1256, &encoding::kCp1256, "Arabic, Persian, Urdu", {"windows-1256", "1256"}},
+    {"cp1257",
+     1257,
+     &encoding::kCp1257,
+     "Baltic: Estonian, Latvian, Lithuanian",
+     {"windows-1257", "1257"}},
+    {"cp1258", 1258, &encoding::kCp1258, "Vietnamese", {"windows-1258", "1258"}},
 };
-constexpr const char* kUtf8Name = "utf-8";
 
 bool SameName(std::string_view a, const char* b) {
   std::size_t i = 0;
@@ -82,77 +97,10 @@ bool SameName(std::string_view a, const char* b) {
   return i == a.size() && b[i] == '\0';
 }
 
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// The length of the valid UTF-8 sequence at text[at] (at least one byte of
-// 0x80 or more) and its code point; 0 when none starts there.
-std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t* code) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned lead = byte(at);
-  std::size_t length = 0;
-  unsigned low = 0x80;  // the range of the second byte
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    low = lead == 0xE0 ? 0xA0 : 0x80;
-    high = lead == 0xED ? 0x9F : 0xBF;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    low = lead == 0xF0 ? 0x90 : 0x80;
-    high = lead == 0xF4 ? 0x8F : 0xBF;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
-    return 0;
-  }
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) {
-      return 0;
-    }
-    value = (value << 6) | (byte(at + i) & 0x3F);
-  }
-  *code = value;
-  return length;
-}
-
-// The end of the ASCII run that starts at text[at], eight bytes at a time.
-std::size_t SkipAscii(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  while (text.size() - at >= 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, 8);
-    if ((word & kHigh) != 0) {
-      break;
-    }
-    at += 8;
-  }
-  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) {
-    ++at;
-  }
-  return at;
-}
+using encoding::AppendUtf8;
+using encoding::kReplacement;
+using encoding::SkipAscii;
+using encoding::Utf8Sequence;
 
 // Walks text as UTF-8: ASCII runs go to out as they are, each valid sequence
 // to onSequence(code, sequence), each byte that starts none to onInvalid(byte).
@@ -229,14 +177,11 @@ bool SniffUtf16(std::string_view text, Encoding* encoding) {
   return false;
 }
 
-// Appends a code point as the page's byte, or '?' when the page lacks it.
+// Appends a code point as the page's bytes, or '?' when the page lacks it.
 void AppendInPage(char32_t code, const CodePage& page, std::string& out) {
-  if (page.IsUtf8()) {
-    AppendUtf8(code, out);
-    return;
+  if (!page.Encode(code, out)) {
+    out.push_back('?');
   }
-  const int byte = page.Encode(code);
-  out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
 }
 
 std::string FromUtf8(std::string_view text, const CodePage& page) {
@@ -336,25 +281,38 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-CodePage::CodePage() : name_("cp1252"), high_(kCp1252) {}
+CodePage::CodePage()
+    : name_(kKnown[0].name),
+      table_(kKnown[0].table),
+      languages_(kKnown[0].languages),
+      number_(kKnown[0].number) {}
 
-int CodePage::Encode(char32_t code) const {
+bool CodePage::IsDoubleByte() const {
+  return table_ != nullptr && table_->doubleByte != nullptr;
+}
+
+bool CodePage::Encode(char32_t code, std::string& out) const {
   if (code < 0x80) {
-    return static_cast<int>(code);
+    out.push_back(static_cast<char>(code));
+    return true;
+  }
+  if (table_ != nullptr) {
+    return encoding::Write(*table_, code, out);
   }
   if (utf8_) {
-    return -1;
-  }
-  if (high_ == nullptr) {
-    return code <= 0xFF ? static_cast<int>(code) : -1;
-  }
-  for (int i = 0; i < 128; ++i) {
-    if (high_[i] == code) {
-      return 0x80 + i;
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
     }
+    AppendUtf8(code, out);
+    return true;
   }
-  return -1;
+  if (code > 0xFF) {
+    return false;
+  }
+  out.push_back(static_cast<char>(code));
+  return true;
 }
+
 bool CodePage::ByName(std::string_view name, CodePage* page) {
   for (const Known& known : kKnown) {
     bool match = SameName(name, known.name);
@@ -363,8 +321,10 @@ bool CodePage::ByName(std::string_view name, CodePage* page) {
     }
     if (match) {
       page->name_ = known.name;
-      page->high_ = known.high;
-      page->utf8_ = known.name == kUtf8Name;
+      page->table_ = known.table;
+      page->languages_ = known.languages;
+      page->number_ = known.number;
+      page->utf8_ = known.number == 65001;
       return true;
     }
   }
@@ -385,14 +345,56 @@ void CodePage::Decode(std::string_view text, std::string& out) const {
         [&out](char) { AppendUtf8(kReplacement, out); });
     return;
   }
+  if (IsDoubleByte()) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t ascii = SkipAscii(text, at);
+      out.append(text.substr(at, ascii - at));
+      at = ascii;
+      if (at == text.size()) {
+        break;
+      }
+      const encoding::Character c = encoding::ReadAt(*table_, text, at);
+      AppendUtf8(c.code, out);
+      at += c.length;
+    }
+    return;
+  }
+  const std::uint16_t* const high = table_ != nullptr ? table_->high : nullptr;
   for (const char c : text) {
     const unsigned byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       out.push_back(c);
     } else {
-      AppendUtf8(high_ != nullptr ? high_[byte - 0x80] : byte, out);
+      AppendUtf8(high != nullptr ? high[byte - 0x80] : byte, out);
     }
   }
+}
+
+bool CodePage::RoundTrips(std::string_view text) const {
+  if (utf8_) {
+    std::size_t at = SkipAscii(text, 0);
+    while (at < text.size()) {
+      const std::size_t length = Utf8SequenceLength(text, at);
+      if (length == 0) {
+        return false;
+      }
+      at = SkipAscii(text, at + length);
+    }
+    return true;
+  }
+  if (!IsDoubleByte()) {
+    return true;  // every byte its own character
+  }
+  std::size_t at = SkipAscii(text, 0);
+  while (at < text.size()) {
+    const encoding::Character c = encoding::ReadAt(*table_, text, at);
+    if (!c.kept) {
+      return false;
+    }
+    at = SkipAscii(text, at + c.length);
+  }
+  return true;
 }
 
 void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how,

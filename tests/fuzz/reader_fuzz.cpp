@@ -16,9 +16,13 @@
 //    (tests/support/cut_report.h).
 //
 // Both ways, the fleet page's data island is JSON that cannot end its
-// script element. Arbitrary bytes are also re-encoded as a re-encoder would
-// (UTF-16 in either byte order, UTF-8, each with its mark): each copy reads
-// back to the same bytes, not lossy.
+// script element. Arbitrary bytes are read in a code page the first byte
+// chooses (every page the reader knows, double-byte ones included): decoding
+// never fails and gives valid UTF-8, and encoding that back gives the bytes
+// exactly when the page says they survive (RoundTrips; otherwise `check`
+// notes the file lossy). They are also re-encoded as a re-encoder would
+// (UTF-16 in either byte order, UTF-8, each with its mark): each copy of
+// bytes that survive reads back to the same bytes, not lossy.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -40,6 +44,7 @@
 #include "reader/page/page.h"
 #include "reader/parse/document.h"
 #include "reader/parse/status.h"
+#include "reader/encoding/utf8.h"
 #include "tests/sim/sim.h"
 #include "tests/support/cut_report.h"
 #include "tests/support/read_file.h"
@@ -388,28 +393,56 @@ void CheckPage(const std::string& bytes) {
   Check(reader_test::Json::accept(island), "the page's island is JSON", bytes);
 }
 
-void CheckBytes(const std::string& bytes) {
+// The page's bytes of a UTF-8 text, '?' for each character it lacks.
+std::string Encoded(const reader::CodePage& page, const std::string& utf8) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t code = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = code < 0x80 ? 1 : reader::encoding::Utf8Sequence(utf8, at, &code);
+    if (length == 0) {
+      code = '?';
+      length = 1;
+    }
+    if (!page.Encode(code, out)) {
+      out.push_back('?');
+    }
+    at += length;
+  }
+  return out;
+}
+
+void CheckDecoding(const std::string& bytes, const reader::CodePage& page) {
+  const std::string text = page.Decode(bytes);
+  reader::CodePage utf8;
+  reader::CodePage::ByName("utf-8", &utf8);
+  Check(utf8.RoundTrips(text), ("decoding gives UTF-8 in " + page.Name()).c_str(), bytes);
+  Check(page.RoundTrips(bytes) == (Encoded(page, text) == bytes),
+        ("the bytes come back exactly when the page says so in " + page.Name()).c_str(), bytes);
+}
+
+void CheckBytes(const std::string& bytes, const reader::CodePage& page) {
+  CheckDecoding(bytes, page);
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
   // The library's strict parse and dump throw on a string that is not valid
   // UTF-8; the line is one JSON object, and dumps to the same values again.
   std::string line;
-  reader::AppendJsonLine(doc, "f.txt", reader::CodePage(), reader::Assess(doc), line);
+  reader::AppendJsonLine(doc, "f.txt", page, reader::Assess(doc), line);
   Check(line.find('\n') == std::string::npos, "a JSON line holds no line end", bytes);
   const Json parsed = Json::parse(line);
   Check(Json::parse(parsed.dump()) == parsed, "the JSON line is JSON the library keeps", bytes);
   std::string out;
   for (const reader::Table table : {reader::Table::Machines, reader::Table::Drives,
                                     reader::Table::Addresses, reader::Table::Facts}) {
-    reader::CsvRows(table, doc, "f.txt", reader::CodePage(), reader::Verdict(), out);
+    reader::CsvRows(table, doc, "f.txt", page, reader::Verdict(), out);
   }
   // Bytes that are read as they are (no mark, not UTF-8, no line ends to
-  // mend) come back from every marked copy.
-  const reader::CodePage page;
+  // mend) and that the page gives back come back from every marked copy.
   std::string plain = bytes;
   reader::Recoding as;
   reader::Recode(plain, page, true, &as);
-  if (as.Changed()) {
+  if (as.Changed() || !page.RoundTrips(bytes)) {
     return;
   }
   for (const reader::Encoding encoding :
@@ -445,11 +478,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) {
-    CheckBytes("");
+    CheckBytes("", reader::CodePage());
     return 0;
   }
   if ((data[0] & 1) == 0) {
-    CheckBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    // The rest of the first byte chooses the page; 0 is the default, cp1252.
+    static const std::vector<std::string> pages = reader::CodePage::Names();
+    reader::CodePage page;
+    reader::CodePage::ByName(pages[(data[0] >> 1) % pages.size()], &page);
+    CheckBytes(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), page);
     CheckPage(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
     return 0;
   }

@@ -97,7 +97,8 @@ class PageFromBothReaders(ReaderCase):
         fleet = os.path.join(self.scratch, 'fleet')
         os.makedirs(fleet)
         for name in os.listdir(GOLDEN):
-            shutil.copy(os.path.join(GOLDEN, name), fleet)
+            if os.path.isfile(os.path.join(GOLDEN, name)):  # not the locales' folder
+                shutil.copy(os.path.join(GOLDEN, name), fleet)
         mine = os.path.join(fleet, 'this machine.txt')
         wine.tessary(wine.winpath(mine))
         self.assertTrue(os.path.exists(mine))

@@ -37,8 +37,8 @@ TEST(ReaderCodePage, TheHighHalfOfEachPageIsOneToOne) {
   for (const std::string& name : reader::CodePage::Names()) {
     reader::CodePage page;
     ASSERT_TRUE(reader::CodePage::ByName(name, &page));
-    if (page.IsUtf8()) {
-      continue;  // no 8-bit page: a byte of 0x80 or more alone is no character
+    if (page.IsUtf8() || page.IsDoubleByte()) {
+      continue;  // no 8-bit page: a byte of 0x80 or more alone may be no character
     }
     std::set<std::string> seen;
     for (int b = 0x80; b <= 0xFF; ++b) {
