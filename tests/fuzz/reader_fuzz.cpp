@@ -35,6 +35,7 @@
 
 #include "app/report_run.h"
 #include "reader/encoding/code_page.h"
+#include "reader/encoding/utf8.h"
 #include "reader/fleet/changes.h"
 #include "reader/input/reading.h"
 #include "reader/load.h"
@@ -44,7 +45,6 @@
 #include "reader/page/page.h"
 #include "reader/parse/document.h"
 #include "reader/parse/status.h"
-#include "reader/encoding/utf8.h"
 #include "tests/sim/sim.h"
 #include "tests/support/cut_report.h"
 #include "tests/support/read_file.h"

@@ -8,8 +8,8 @@
 
 #include "reader/encoding/code_page.h"
 #include "reader/encoding/page_hint.h"
-#include "reader/parse/facts.h"
 #include "reader/parse/document.h"
+#include "reader/parse/facts.h"
 #include "reader/parse/status.h"
 #include "tests/reader/golden.h"
 
