@@ -10,8 +10,9 @@
  *   slow_share SOURCE MOUNTPOINT LATENCY_MS [THREADS]
  * It stays in the foreground until it is unmounted (fusermount3 -u
  * MOUNTPOINT) or sent SIGINT or SIGTERM. It prints on standard output how
- * many requests of each kind it has answered, on one line:
- *   counts SEQUENCE lookup N getattr N ... total N
+ * many requests of each kind it has answered, and the most it had at once
+ * since the last such line, on one line:
+ *   counts SEQUENCE lookup N getattr N ... total N most N
  * when sent SIGUSR1 (SEQUENCE counting 1, 2, ...) and when it ends (SEQUENCE
  * "final"). Forget has no answer and so no latency; every other request has.
  */
@@ -115,8 +116,16 @@ static struct node* node_for(const struct stat* status, char* path) {
 }
 
 /* The request's start: counted, and its answer due LATENCY_MS from now. */
+static int in_flight;  // requests begun and not yet answered
+static int most;       // the most at once since the counts were last printed
+
 static struct timespec begin(enum operation operation) {
   __atomic_fetch_add(&counts[operation], 1, __ATOMIC_RELAXED);
+  const int now = __atomic_add_fetch(&in_flight, 1, __ATOMIC_RELAXED);
+  int seen = __atomic_load_n(&most, __ATOMIC_RELAXED);
+  while (now > seen &&
+         !__atomic_compare_exchange_n(&most, &seen, now, 1, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+  }
   struct timespec due;
   clock_gettime(CLOCK_MONOTONIC, &due);
   due.tv_sec += (time_t)(share.latency_ns / 1000000000);
@@ -128,13 +137,14 @@ static struct timespec begin(enum operation operation) {
   return due;
 }
 
-/* Waits until the answer is due (the work done meanwhile counts in it). */
+/* Waits until the answer is due (the work done meanwhile counts in it); the
+ * answer follows at once. */
 static void wait_until(const struct timespec* due) {
-  if (share.latency_ns == 0) {
-    return;
+  if (share.latency_ns != 0) {
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, due, NULL) == EINTR) {
+    }
   }
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, due, NULL) == EINTR) {
-  }
+  __atomic_sub_fetch(&in_flight, 1, __ATOMIC_RELAXED);
 }
 
 static void answer_error(fuse_req_t request, const struct timespec* due, int error) {
@@ -151,7 +161,11 @@ static void print_counts(const char* sequence) {
     total += n;
     at += snprintf(line + at, sizeof line - (size_t)at, " %s %llu", operation_names[i], n);
   }
-  printf("%s total %llu\n", line, total);
+  // The most requests at once since the last line, and from now on those
+  // in flight now.
+  const int busiest =
+      __atomic_exchange_n(&most, __atomic_load_n(&in_flight, __ATOMIC_RELAXED), __ATOMIC_RELAXED);
+  printf("%s total %llu most %d\n", line, total, busiest);
   fflush(stdout);
 }
 
@@ -184,6 +198,11 @@ static unsigned threads = 256;
 static void share_init(void* data, struct fuse_conn_info* connection) {
   (void)data;
   connection->want &= ~(unsigned)(FUSE_CAP_READDIRPLUS | FUSE_CAP_READDIRPLUS_AUTO);
+  // Lookups of names in one folder at once, as a file server takes them
+  // (otherwise the kernel sends them one at a time per folder).
+  if ((connection->capable & FUSE_CAP_PARALLEL_DIROPS) != 0) {
+    connection->want |= FUSE_CAP_PARALLEL_DIROPS;
+  }
   // The kernel's own bound on requests sent in the background (releases,
   // reads ahead) is 12 by default: as many as the threads instead.
   connection->max_background = threads > 65535 ? 65535 : threads;
