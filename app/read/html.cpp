@@ -59,7 +59,8 @@ int Run(const HtmlOptions& options, Output& out) {
   }
   std::string problem;
   if (!reader::WriteOutputFile(text, reader::PathFromUtf8(options.file), &problem)) {
-    Message(options.file + ": " + problem + ": no page");
+    Message(reader::DisplayName(reader::PathFromUtf8(options.file)) + ": " + problem +
+            ": no page");
     return kError;
   }
   return status;

@@ -2,9 +2,14 @@
 
 #include <utility>
 
+#include "reader/encoding/display.h"
 #include "reader/outputs/check.h"
 
 namespace reader {
+
+std::string FleetReport::ShownLabel() const {
+  return key.machine.empty() ? Label() : Shown(key.machine);
+}
 
 std::string FleetReport::Label() const {
   if (!key.machine.empty()) {
@@ -70,14 +75,17 @@ MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,
     const FleetReport& only = old == nullptr ? *now : *old;
     change.state = old == nullptr ? MachineState::Added : MachineState::Removed;
     change.machine = only.Label();
+    change.shown = only.ShownLabel();
     change.whole = only.whole;
     ++(old == nullptr ? counts.added : counts.removed);
   } else {
     // A report that names no machine takes its partner's name, and is not
     // whole.
-    change.machine = !now->key.machine.empty()   ? now->key.machine
-                     : !old->key.machine.empty() ? old->key.machine
-                                                 : now->Label();
+    const FleetReport& named = !now->key.machine.empty() ? *now
+                               : !old->key.machine.empty() ? *old
+                                                           : *now;
+    change.machine = named.Label();
+    change.shown = named.ShownLabel();
     change.whole =
         old->whole && now->whole && !old->key.machine.empty() && !now->key.machine.empty();
     change.state = MachineState::Unchanged;

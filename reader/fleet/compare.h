@@ -31,8 +31,10 @@ struct FleetReport {
   bool partial = false;   // a report not whole (not a file that is none)
   std::string checkLine;  // check's line, for one that is not whole
 
-  // Its machine name, or where it names none, its file's name.
+  // Its machine name, or where it names none, its file's name (as shown);
+  // and the same as shown to a person.
   std::string Label() const;
+  std::string ShownLabel() const;
 };
 
 // The report as the changes remember it, with the fingerprint of its facts.
@@ -59,6 +61,7 @@ struct MachineChange {
   Match match;
   MachineState state = MachineState::Unchanged;
   std::string machine;  // the pair's machine name; an unpaired report's label
+  std::string shown;    // the same, as shown to a person
   bool whole = true;    // every report of it whole, and both name the machine
   const FleetReport* changedWhileRead = nullptr;
   std::vector<Difference> differences;

@@ -13,7 +13,9 @@
 namespace reader {
 
 #ifdef _WIN32
-// Conversions between the system's wide texts and UTF-8.
+// Conversions between the system's wide texts and UTF-8, where an unpaired
+// surrogate of a wide text keeps its number (reader/encoding/display.h):
+// nothing a name or an argument holds is lost.
 std::string Utf8FromWide(std::wstring_view wide);
 std::wstring WideFromUtf8(std::string_view utf8);
 #endif
@@ -22,11 +24,10 @@ std::wstring WideFromUtf8(std::string_view utf8);
 // name it spells, elsewhere its bytes.
 std::filesystem::path PathFromUtf8(const std::string& utf8);
 
-// A path as output and messages show it, in UTF-8, never decoded with a
-// report's code page. On Windows the wide name converted. Elsewhere the
-// name's bytes: a valid UTF-8 sequence as it is, and each other byte, and
-// each control character (0x00 to 0x1F, 0x7F), as \xHH (two upper-case hex
-// digits), so that a name shows on one line and nothing of it is lost.
+// A path as output and messages show it, never decoded with a report's code
+// page: its bytes (on Windows its wide name) by the display rule
+// (reader/encoding/display.h), so that it shows on one line, drives no
+// terminal, and no two names show alike.
 std::string DisplayName(const std::filesystem::path& path);
 
 }  // namespace reader

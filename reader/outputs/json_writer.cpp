@@ -60,13 +60,27 @@ void AppendJsonString(std::string_view utf8, std::string& out, JsonEscaping esca
     } else if (island && (c == '<' || c == '>' || c == '&')) {
       flush(i, 1);
       AppendUnicodeEscape(u, out);
-    } else if (island && u == 0xE2 && i + 2 < utf8.size() &&
-               static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ||
-                static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
-      flush(i, 3);
-      AppendUnicodeEscape(0x2028u + (static_cast<unsigned char>(utf8[i + 2]) - 0xA8u), out);
-      i += 2;
+    } else if (u == 0x7F) {
+      flush(i, 1);
+      AppendUnicodeEscape(u, out);
+    } else if (u == 0xC2 && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xE0) == 0x80) {
+      // A C1 control, U+0080 to U+009F.
+      flush(i, 2);
+      AppendUnicodeEscape(static_cast<unsigned char>(utf8[i + 1]), out);
+      i += 1;
+    } else if (u == 0xE2 && i + 2 < utf8.size()) {
+      // The bidirectional controls, U+202A to U+202E and U+2066 to U+2069,
+      // and on the page U+2028 and U+2029, which end a line in a script.
+      const unsigned code = 0x2000u | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+      const bool bidi = (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+      const bool separator = island && (code == 0x2028 || code == 0x2029);
+      if ((static_cast<unsigned char>(utf8[i + 1]) & 0xFE) == 0x80 && (bidi || separator)) {
+        flush(i, 3);
+        AppendUnicodeEscape(code, out);
+        i += 2;
+      }
     }
   }
   out.append(utf8.data() + run, utf8.size() - run);

@@ -11,10 +11,13 @@
 
 namespace reader {
 
+// Either way, every control character (C0, DEL, C1) and every
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069) is a \u
+// escape: a string holds the text exactly, and shows none of them raw.
 enum class JsonEscaping : std::uint8_t {
-  Plain,   // JSON's own escapes; other control characters as \u00xx
-  Island,  // also <, >, &, U+2028 and U+2029 as \u escapes, and every control
-           // character as \u00xx: the text may stand inside a <script> element
+  Plain,   // JSON's own escapes for \b \f \n \r \t, the rest as \u escapes
+  Island,  // also <, >, &, U+2028 and U+2029 as \u escapes, and \b \f \n \r \t
+           // as \u escapes too: the text may stand inside a <script> element
 };
 
 // utf8 as a JSON string, appended to out.
