@@ -332,16 +332,22 @@ std::string MatchKey(const MachineView& machine) {
 }
 
 void Tally::Add(const std::string& key) {
-  const auto found = std::find_if(counts.begin(), counts.end(),
-                                  [&key](const auto& entry) { return entry.first == key; });
-  if (found != counts.end()) {
-    ++found->second;
-  } else {
+  if (places_.size() != counts.size()) {  // sorted since: the places anew
+    places_.clear();
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      places_.emplace(counts[i].first, i);
+    }
+  }
+  const auto [place, added] = places_.emplace(key, counts.size());
+  if (added) {
     counts.emplace_back(key, 1);
+  } else {
+    ++counts[place->second].second;
   }
 }
 
 void Tally::Sort() {
+  places_.clear();
   std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,11 @@ struct Tally {
   std::vector<std::pair<std::string, long long>> counts;  // in order of first sight
   void Add(const std::string& key);
   void Sort();  // most first, then by name
+
+ private:
+  // Each key's place in counts: one look-up per Add, however many keys (a
+  // fleet may have as many as machines).
+  std::unordered_map<std::string, std::size_t> places_;
 };
 
 }  // namespace reader

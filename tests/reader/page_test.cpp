@@ -65,6 +65,22 @@ TEST(PageHash, Base64GivesTheStandardsVectors) {
   }
 }
 
+// A chart's tally: each key counted in one place, also when keys come after a
+// sort has moved them.
+TEST(PageTally, CountsEachKeyInOnePlaceBeforeAndAfterASort) {
+  reader::Tally tally;
+  for (const char* key : {"a", "b", "b", "c"}) {
+    tally.Add(key);
+  }
+  tally.Sort();
+  for (const char* key : {"c", "c", "a"}) {
+    tally.Add(key);
+  }
+  tally.Sort();
+  const std::vector<std::pair<std::string, long long>> expected = {{"c", 3}, {"a", 2}, {"b", 2}};
+  EXPECT_EQ(tally.counts, expected);
+}
+
 TEST(PageIsland, StringsCannotCloseTheScriptOrBreakALine) {
   const std::pair<std::string, std::string> cases[] = {
       {"PC01", "\"PC01\""},
