@@ -318,36 +318,42 @@
     return best.concat([others]);
   }
 
-  // A label's room: LABEL_WIDTH less the gap before the bars and a margin.
-  // Widths are measured in the labels' font (as the style sets it for
-  // figure.chart text) by a canvas, which needs no layout of the page.
+  // A label's room: LABEL_WIDTH less the gap of 8 before the bars and 2 for
+  // rounding. Widths are measured in the labels' font (as the style sets it
+  // for figure.chart text) by a canvas, which needs no layout of the page.
   const LABEL_FONT = '12px system-ui, sans-serif';
   const LABEL_WIDTH = 300;
-  const LABEL_ROOM = LABEL_WIDTH - 16;
+  const LABEL_ROOM = LABEL_WIDTH - 10;
   const LINE_HEIGHT = 14;
   const ELLIPSIS = '\u2026';
   let context = null;
+  function measure(text) {
+    if (context === null) {
+      const canvas = document.createElement('canvas');
+      context = (canvas.getContext && canvas.getContext('2d')) || false;
+      if (context) {
+        context.font = LABEL_FONT;
+      }
+    }
+    return context ? context.measureText(text).width : 8 * text.length;
+  }
   const widths = new Map();
   function widthOf(text) {
     let w = widths.get(text);
     if (w === undefined) {
-      if (context === null) {
-        const canvas = document.createElement('canvas');
-        context = (canvas.getContext && canvas.getContext('2d')) || false;
-        if (context) {
-          context.font = LABEL_FONT;
-        }
-      }
-      w = context ? context.measureText(text).width : 8 * text.length;
+      w = measure(text);
       widths.set(text, w);
     }
     return w;
   }
   // A label's units: its characters (grapheme clusters where the browser
   // tells them), each control character one unit of its escape.
-  const segmenter = typeof Intl.Segmenter === 'function' ? new Intl.Segmenter('en', {granularity: 'grapheme'})
-    : null;
+  let segmenter;  // made when first needed
   function unitsOf(text) {
+    if (segmenter === undefined) {
+      segmenter = typeof Intl.Segmenter === 'function' ? new Intl.Segmenter('en', {granularity: 'grapheme'})
+        : null;
+    }
     const units = [];
     const pieces = segmenter ? Array.from(segmenter.segment(text), function (s) { return s.segment; })
       : Array.from(text);
@@ -404,6 +410,14 @@
   // class "cut"); whole on as many lines as it takes where asked.
   const CUT_LIMIT = 1000;  // a longer label is cut unless asked whole: only its ends are measured
   function labelLayout(text, whole) {
+    // Most labels: no control character, on one line.
+    CONTROL.lastIndex = 0;
+    if (text.length <= CUT_LIMIT && !CONTROL.test(text)) {
+      const width = measure(text);
+      if (width <= LABEL_ROOM) {
+        return {lines: [[{text: text, length: text.length, esc: false, width: width}]], cut: false};
+      }
+    }
     if (whole || text.length <= CUT_LIMIT) {
       const units = unitsOf(text);
       const lines = wrapped(units, whole ? Infinity : 2);
@@ -527,8 +541,14 @@
     for (const layout of layouts) {
       height += rowHeight + (layout.lines.length - 1) * LINE_HEIGHT;
     }
-    const chart = svg('svg', {role: 'img', viewBox: '0 0 ' + (LABEL_WIDTH + barWidth + 70) + ' ' + height,
-      width: LABEL_WIDTH + barWidth + 70, height: height, 'aria-label': title});
+    // Room for each bar's number after it: 70, or what the widest needs.
+    const barOf = function (n) { return n === 0 ? 0 : Math.max(2, Math.round(barWidth * n / max)); };
+    let width = LABEL_WIDTH + barWidth + 70;
+    for (const row of rows) {
+      width = Math.max(width, Math.ceil(LABEL_WIDTH + barOf(row[1]) + 6 + measure(row[1].toLocaleString('en')) + 2));
+    }
+    const chart = svg('svg', {role: 'img', viewBox: '0 0 ' + width + ' ' + height,
+      width: width, height: height, 'aria-label': title});
     let y = 2;
     rows.forEach(function (row, i) {
       const group = svg('g', {});
@@ -536,7 +556,7 @@
       group.appendChild(svg('title', {}, '\u2068' + visible(trimmed(row[0])) + '\u2069: ' +
         row[1].toLocaleString('en')));
       group.appendChild(labelText(layouts[i], LABEL_WIDTH - 8, y + 15, row.other));
-      const w = row[1] === 0 ? 0 : Math.max(2, Math.round(barWidth * row[1] / max));
+      const w = barOf(row[1]);
       group.appendChild(svg('rect', {x: LABEL_WIDTH, y: y + 3, width: w, height: rowHeight - 6,
         class: row[2] || 'bar'}));
       group.appendChild(svg('text', {x: LABEL_WIDTH + w + 6, y: y + 15, class: 'number'},
