@@ -338,7 +338,7 @@ void Tally::Add(const std::string& key) {
       places_.emplace(counts[i].first, i);
     }
   }
-  const auto [place, added] = places_.emplace(key, counts.size());
+  const auto [place, added] = places_.try_emplace(key, counts.size());
   if (added) {
     counts.emplace_back(key, 1);
   } else {
