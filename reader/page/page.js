@@ -379,7 +379,8 @@
     let width = 0;
     let blank = -1;  // the last blank's place in line
     for (const u of units) {
-      if (width + u.width > LABEL_ROOM && line.length > 0) {
+      // Broken after a blank, the rest may still leave no room for u.
+      while (width + u.width > LABEL_ROOM && line.length > 0) {
         let rest = [];
         if (blank > 0) {
           rest = line.slice(blank + 1);
