@@ -50,6 +50,9 @@ void Tally::Sort() {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
   index_.clear();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    index_.emplace(counts[i].first, i);
+  }
 }
 
 std::string IsoTime(long long seconds) {

@@ -19,7 +19,7 @@ namespace reader {
 struct Tally {
   std::vector<std::pair<std::string, long long>> counts;
   void Add(const std::string& key);
-  void Sort();  // most first, then by name; no Add after it
+  void Sort();  // most first, then by name
 
  private:
   std::unordered_map<std::string, std::size_t> index_;

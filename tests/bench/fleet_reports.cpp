@@ -1,8 +1,12 @@
 // Writes a fleet of varied reports for scripts/bench-reader: each one is a
 // whole report that the program's own sections write for a simulated
 // machine, the machines differing in names, versions, processors, memory,
-// drives, addresses, up-time and verdicts.
-//   tessary_fleet_reports FOLDER COUNT [SEED]
+// drives, addresses, up-time and verdicts. With "distinct", every machine
+// has a number of processors, a processor name and a service pack of its own
+// (every other processor name padded with blanks at its start, as real
+// ones are): for scripts/bench-page's page of a fleet whose charts have as
+// many categories as machines.
+//   tessary_fleet_reports FOLDER COUNT [SEED [distinct]]
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -109,12 +113,13 @@ void Vary(std::mt19937& random, int n, sim::Machine& m) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FOLDER COUNT [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER COUNT [SEED [distinct]]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
   const int count = std::atoi(argv[2]);
   std::mt19937 random(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 14u);
+  const bool distinct = argc > 4 && std::string(argv[4]) == "distinct";
   // Each report's console message goes nowhere.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) {
     return 1;
@@ -122,6 +127,14 @@ int main(int argc, char** argv) {
   for (int n = 0; n < count; ++n) {
     sim::Reset();
     Vary(random, n, sim::machine());
+    if (distinct) {
+      sim::Machine& m = sim::machine();
+      m.numberOfProcessors = static_cast<unsigned>(n) + 1;
+      m.registry["HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\\ProcessorNameString"] =
+          sim::RegistryValue::String(std::string(n % 2 == 1 ? "          " : "") +
+                                     "Intel(R) Pentium(R) 4 CPU 3.00GHz #" + std::to_string(n));
+      m.servicePack = "Service Pack " + std::to_string(n);
+    }
     char path[4096];
     std::snprintf(path, sizeof path, "%s/pc%05d.txt", folder.c_str(), n);
     tessary::SaveReport(path);

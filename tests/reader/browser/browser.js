@@ -28,8 +28,10 @@ async function launch() {
 }
 
 // A page of the browser that records console errors, uncaught errors and
-// every request other than the file itself (refused).
-async function openPage(browser, fileUrl, viewport) {
+// every request other than the file itself (refused), once the page is ready;
+// an uncaught error before that fails at once. Loading and getting ready
+// may take timeout ms each.
+async function openPage(browser, fileUrl, viewport, timeout = 60000) {
   const page = await browser.newPage();
   if (viewport) {
     await page.setViewport(viewport);
@@ -40,7 +42,15 @@ async function openPage(browser, fileUrl, viewport) {
       record.errors.push(message.type() + ': ' + message.text());
     }
   });
-  page.on('pageerror', (error) => record.errors.push('page error: ' + error.message));
+  let failed = null;
+  const failure = new Promise((resolve, reject) => {
+    failed = reject;
+  });
+  failure.catch(() => {});  // settled later, or never awaited
+  page.on('pageerror', (error) => {
+    record.errors.push('page error: ' + error.message);
+    failed(new Error('page error before it was ready: ' + error.message));
+  });
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     const url = request.url().replace(/#.*$/, '');
@@ -51,8 +61,8 @@ async function openPage(browser, fileUrl, viewport) {
       request.abort();
     }
   });
-  await page.goto(fileUrl, {waitUntil: 'load'});
-  await page.waitForSelector('html[data-ready]', {timeout: 60000});
+  await page.goto(fileUrl, {waitUntil: 'load', timeout});
+  await Promise.race([page.waitForSelector('html[data-ready]', {timeout}), failure]);
   return {page, record};
 }
 

@@ -4,7 +4,8 @@
 // built and sortable) and the wall time the driver saw until the load
 // event, then the median time to the ready marker. A benchmark: it prints
 // figures and passes or fails on none of them.
-//   node tests/reader/browser/load_time.js PAGE.html [RUNS]
+//   node tests/reader/browser/load_time.js PAGE.html [RUNS [TIMEOUT_SECONDS]]
+// (a load and its getting ready may take TIMEOUT_SECONDS each; default 60).
 'use strict';
 
 const path = require('node:path');
@@ -14,6 +15,7 @@ const {launch, openPage} = require('./browser');
 async function main() {
   const file = path.resolve(process.argv[2]);
   const runs = Number(process.argv[3] || 5);
+  const timeout = Number(process.argv[4] || 60) * 1000;
   const fileUrl = url.pathToFileURL(file).href;
   const browser = await launch();
   const times = [];
@@ -21,7 +23,7 @@ async function main() {
   try {
     for (let i = 0; i < runs; ++i) {
       const start = process.hrtime.bigint();
-      const {page, record} = await openPage(browser, fileUrl, {width: 1280, height: 900});
+      const {page, record} = await openPage(browser, fileUrl, {width: 1280, height: 900}, timeout);
       times.push(Number(process.hrtime.bigint() - start) / 1e9);
       // Where the time went, by the page's own marks (ms since navigation).
       const marks = await page.evaluate(() => Object.fromEntries(

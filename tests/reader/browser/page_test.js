@@ -33,11 +33,16 @@ function replaced(data, before, after) {
 function named(data, name) {
   return replaced(data, 'Machine Name : WORKSTATION01 ', 'Machine Name : ' + name + ' ');
 }
+function withProcessor(data, name) {
+  return replaced(data, 'Processor Name : Intel(R) Pentium(R) 4 CPU 2.80GHz ', 'Processor Name : ' + name + ' ');
+}
 
-// The hostile name as the report's bytes (cp1252: 0x81 has no character
-// there and reads as the C1 control U+0081) and as the page must show it.
-const HOSTILE_BYTES = '<script>window.pwned=1</script></script>"\'&amp;\x01\x1b\x81<img src=x>|\\|\\n';
-const HOSTILE_SHOWN = '<script>window.pwned=1</script></script>"\'&amp;\\x01\\x1B\\x81<img src=x>|\\|\\n';
+// The hostile name as the report's bytes (cp1252: 0x81 and 0x9D have no
+// character there and read as the C1 controls U+0081 and U+009D) and as the
+// page must show it.
+const HOSTILE_BYTES = '<script>window.pwned=1</script></script>"\'&amp;\x01\x1b\x81\x9d<img src=x>|\\|\\n';
+const HOSTILE_SHOWN = '<script>window.pwned=1</script></script>"\'&amp;\\x01\\x1B\\u{0081}\\u{009D}' +
+  '<img src=x>|\\|\\n';
 
 function makeFleet(dir) {
   const xp = golden('xp-workstation.txt');
@@ -175,9 +180,15 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
   await page.keyboard.press('Escape');
   assert.equal(await page.$eval('#detail', (e) => e.hidden), true);
 
-  // The hostile machine's detail shows its name as text and runs nothing.
+  // The hostile name in the table: isolated, each escape marked as one.
   const evil = (await rowNames(page)).indexOf(HOSTILE_SHOWN);
-  await (await page.$$('table.machines tbody th a'))[evil].click();
+  const evilLink = (await page.$$('table.machines tbody th a'))[evil];
+  assert.equal(await evilLink.$eval('bdi', (b) => b.textContent), HOSTILE_SHOWN);
+  assert.deepEqual(await evilLink.$$eval('.esc', (es) => es.map((e) => e.textContent)),
+    ['\\x01', '\\x1B', '\\u{0081}', '\\u{009D}']);
+
+  // The hostile machine's detail shows its name as text and runs nothing.
+  await evilLink.click();
   await page.waitForSelector('#detail:not([hidden])');
   assert.equal(await page.$eval('#detail-title', (e) => e.textContent), HOSTILE_SHOWN);
   const network = await page.$$eval('#detail-body table.section tr:has(th)', (trs) =>
@@ -195,6 +206,113 @@ check('the fleet page: summary, problems, table, detail, hostile text', async (b
   await page.close();
 });
 
+// Names and labels as a share holds them: file names with bidirectional
+// controls, processor names padded by the report, long ones alike at the start
+// or at both ends, runs of blanks, a machine name of 3,000 characters.
+const XEON = 'Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz, '.repeat(4);
+const MIDDLE = 'X'.repeat(150);
+const LABEL_CASES = [
+  // [file, machine name, processor name]
+  ['p1.txt', 'PADDED300', '          Intel(R) Pentium(R) 4 CPU 3.00GHz'],
+  ['p2.txt', 'PLAIN300', 'Intel(R) Pentium(R) 4 CPU 3.00GHz'],
+  ['p3.txt', 'PADDED320', '          Intel(R) Pentium(R) 4 CPU 3.20GHz'],
+  ['p4.txt', 'XEON-A', XEON + 'stepping A'],
+  ['p5.txt', 'XEON-B', XEON + 'stepping B'],
+  ['p6.txt', 'MIDDLE-1', MIDDLE + '1' + MIDDLE],
+  ['p7.txt', 'MIDDLE-2', MIDDLE + '2' + MIDDLE],
+  ['p8.txt', 'L'.repeat(3000), 'AMD   K6-2 \x9d'],
+];
+
+check('names isolated and escaped; chart labels trimmed, whole or cut in the middle, distinct; blanks kept',
+  async (browser, dir) => {
+    const folder = path.join(dir, 'labels');
+    fs.mkdirSync(folder);
+    const xp = golden('xp-workstation.txt');
+    for (const [file, name, processor] of LABEL_CASES) {
+      fs.writeFileSync(path.join(folder, file), withProcessor(named(xp, name), processor));
+    }
+    fs.writeFileSync(path.join(folder, 'x\u202eevil.txt'), golden('hostile-machine.txt'));
+    fs.writeFileSync(path.join(folder, 'z\u2067notes.txt'), 'shopping list\r\n');
+    const file = path.join(dir, 'labels.html');
+    const made = reader(['html', folder, '-o', file]);
+    assert.equal(made.status, 1, made.stderr);
+    const {page, record} = await openPage(browser, url.pathToFileURL(file).href, {width: 1280, height: 900});
+    await commonChecks(page, record);
+
+    // File names: escaped by the reader's display rule, isolated, in the
+    // table and among the problems.
+    const evil = path.join(folder, 'x\\u{202E}evil.txt');
+    const unnamed = await page.$$eval('table.machines tbody th a', (as) => as
+      .filter((a) => a.textContent.startsWith('(no machine name'))
+      .map((a) => [a.textContent, a.querySelector('bdi').textContent]));
+    assert.deepEqual(unnamed, [['(no machine name: ' + evil + ')', evil]]);
+    const notes = await page.$$eval('#problems-body li[data-kind="not a report"]', (lis) =>
+      lis.map((li) => li.querySelector('bdi').textContent));
+    assert.deepEqual(notes, [path.join(folder, 'z\\u{2067}notes.txt')]);
+    const failure = await page.$$eval('#problems-body li[data-kind="failure"] bdi', (bs) =>
+      bs.map((b) => b.textContent));
+    assert.ok(failure.length > 0 && failure.every((t) => t === evil), failure.join('|'));
+
+    // The processor names' chart: each bar's label as shown, whether cut,
+    // its whole text on hover, and where it lies.
+    const bars = await page.$$eval('#chart-cpu-name g', (gs) => gs.map((g) => {
+      const label = g.querySelector('text.label');
+      const box = label.getBBox();
+      return {shown: [...label.querySelectorAll('tspan:not(.esc):not(.cut)')].map((t) => t.textContent)
+        .join('\n') || label.textContent, cut: label.querySelector('.cut') !== null,
+      title: g.querySelector('title').textContent, number: g.querySelector('text.number').textContent,
+      left: box.x, right: box.x + box.width, length: label.getComputedTextLength()};
+    }));
+    const bar = (whole) => bars.find((b) => b.title.startsWith('\u2068' + whole + '\u2069'));
+    // Trimmed, the padded and the plain 3.00 GHz are one bar; 3.20 GHz is not cut.
+    assert.equal(bar('Intel(R) Pentium(R) 4 CPU 3.00GHz').shown, 'Intel(R) Pentium(R) 4 CPU 3.00GHz');
+    assert.equal(bar('Intel(R) Pentium(R) 4 CPU 3.00GHz').number, '2');
+    assert.equal(bar('Intel(R) Pentium(R) 4 CPU 3.20GHz').shown, 'Intel(R) Pentium(R) 4 CPU 3.20GHz');
+    // Long names alike at the start: cut in the middle, their ends shown.
+    for (const end of ['A', 'B']) {
+      const b = bar(XEON + 'stepping ' + end);
+      assert.ok(b.cut && b.shown.startsWith('Intel(R) Xeon(R)') && b.shown.endsWith('stepping ' + end), b.shown);
+    }
+    // Alike at both ends: a cut would show them alike, so they are whole.
+    for (const middle of ['1', '2']) {
+      const b = bar(MIDDLE + middle + MIDDLE);
+      assert.ok(!b.cut && b.shown.replace(/\n/g, '') === MIDDLE + middle + MIDDLE, b.shown);
+    }
+    // Blanks kept, the control escaped; every label distinct, within its room.
+    const amd = bar('AMD   K6-2 \\u{009D}');
+    assert.equal(amd.shown, 'AMD   K6-2 \\u{009D}');
+    const width = await page.evaluate(() => {
+      const context = document.createElement('canvas').getContext('2d');
+      context.font = '12px system-ui, sans-serif';
+      return context.measureText('AMD   K6-2 \\u{009D}').width;
+    });
+    assert.ok(Math.abs(amd.length - width) < 1, amd.length + ' against ' + width);
+    assert.equal(new Set(bars.map((b) => b.shown)).size, bars.length);
+    assert.ok(bars.every((b) => b.left >= 0 && b.right <= 293), JSON.stringify(bars.map((b) => [b.left, b.right])));
+
+    // The table: the padding trimmed, blanks kept, the long name wrapped in its
+    // column, every column on the screen.
+    const processors = await page.$$eval('table.machines tbody td:nth-child(4)', (tds) =>
+      tds.map((td) => td.innerText));
+    assert.ok(processors.includes('1 \u00d7 Intel(R) Pentium(R) 4 CPU 3.00GHz'), processors.join('|'));
+    assert.ok(processors.includes('1 \u00d7 AMD   K6-2 \\u{009D}'), processors.join('|'));
+    const layout = await page.evaluate(() => {
+      const heads = [...document.querySelectorAll('table.machines thead th')];
+      return {machine: heads[0].getBoundingClientRect().width,
+        right: heads[heads.length - 1].getBoundingClientRect().right, screen: window.innerWidth};
+    });
+    assert.ok(layout.machine <= 24 * 16 && layout.right <= layout.screen, JSON.stringify(layout));
+
+    // A detail's value keeps its blanks.
+    await page.goto(url.pathToFileURL(file).href + '#machine-0');
+    await page.waitForSelector('#detail:not([hidden])');
+    const bios = await page.$$eval('#detail-body table.section tr', (trs) => trs
+      .filter((tr) => tr.querySelector('th') && tr.querySelector('th').textContent === 'Bios Version')
+      .map((tr) => tr.querySelector('td').innerText));
+    assert.deepEqual(bios, ['DELL   - 7', 'NVIDIA GeForce FX 5200']);  // the system's, the video's
+    await page.close();
+  });
+
 check('the golden reports alone', async (browser, dir) => {
   const file = path.join(dir, 'golden.html');
   const made = reader(['html', GOLDEN, '-o', file]);
@@ -205,6 +323,44 @@ check('the golden reports alone', async (browser, dir) => {
   assert.ok((await rowNames(page)).includes('WORKSTATION01'));
   const problems = await page.$eval('#problems-body', (e) => e.textContent);
   assert.doesNotMatch(problems, /WORKSTATION01/);
+  await page.close();
+});
+
+// The charts' code on any number of categories: the golden reports' page with
+// its island's tallies replaced by 160,000 distinct values each (the script's
+// hash, in the page's policy, does not cover the island).
+check('charts of 160,000 distinct values', async (browser, dir) => {
+  const made = path.join(dir, 'many-made.html');
+  assert.equal(reader(['html', GOLDEN, '-o', made]).status, 0);
+  const html = fs.readFileSync(made, 'utf8');
+  const island = /(<script type="application\/json" id="fleet-data">)(.*?)(<\/script>)/s.exec(html);
+  const data = JSON.parse(island[2]);
+  const N = 160000;
+  const values = (make) => Array.from({length: N}, (_, i) => make(i));
+  // Processors per machine: N counts, least first, each of as many machines.
+  data.charts.cpu_count = values((i) => [String(i + 1), i + 1]);
+  data.charts.cpu_name = values((i) => ['  CPU ' + i, 1]);  // padded, as processor names are
+  data.charts.os = values((i) => ['Windows ' + i, 1]);
+  data.charts.failures = values((i) => ['host look-up: ' + i, 1]);
+  data.summary.partial_reasons = values((i) => ['reason ' + i, 1]);
+  const json = JSON.stringify(data).replace(/[<>&]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+  const file = path.join(dir, 'many.html');
+  fs.writeFileSync(file, html.slice(0, island.index) + island[1] + json + island[3] +
+    html.slice(island.index + island[0].length));
+  const {page, record} = await openPage(browser, url.pathToFileURL(file).href);
+  assert.deepEqual(record, {errors: [], requests: []});  // the island is the test's own
+  const charts = await page.$$eval('#charts-body figure', (fs) => fs.map((f) => [f.id,
+    [...f.querySelectorAll('g')].map((g) => g.querySelector('text.label').textContent + '=' +
+      g.querySelector('text.number').textContent)]));
+  for (const [id, bars] of charts) {
+    assert.ok(bars.length <= 15, id + ': ' + bars.length + ' bars');
+  }
+  const counts = Object.fromEntries(charts)['chart-cpu-count'];
+  const others = (N - 14) * (N - 13) / 2;  // machines of 1 to N - 14 processors
+  assert.deepEqual([counts[0], counts[13], counts[14]], ['160000=160,000', '159987=159,987',
+    'others (159,986)=' + others.toLocaleString('en')]);
+  assert.deepEqual(Object.fromEntries(charts)['chart-cpu-name'].slice(0, 2), ['CPU 0=1', 'CPU 1=1']);
+  assert.equal(await page.$$eval('#summary-body ul.reasons li', (lis) => lis.length), 15);
   await page.close();
 });
 
@@ -257,8 +413,9 @@ async function main() {
     makeFleet(dir);
     for (const {name, body} of checks) {
       try {
+        const start = Date.now();
         await body(browser, dir);
-        console.log('ok - ' + name);
+        console.log('ok - ' + name + ' (' + (Date.now() - start) + ' ms)');
       } catch (error) {
         failed += 1;
         console.log('not ok - ' + name + '\n' + (error.stack || error));
