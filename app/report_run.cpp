@@ -114,8 +114,7 @@ int SaveReport(const ReportPath& path) {
   // A block of memory that could not be had left a line cut, a text empty
   // or a text out of the report: the report is not whole, and no file is
   // touched.
-  const bool saved =
-      !MemoryRanOut() && SaveReportFile(path, ReportFile.bytes, ReportFile.length);
+  const bool saved = !MemoryRanOut() && SaveReportFile(path, ReportFile.bytes, ReportFile.length);
   ClearReport();
   if (saved) {
     std::printf("Information successfully saved as : \n \"%s\"\n", path.shown);

@@ -1,6 +1,7 @@
 // The report file: its name, the check before the run, and the save after it.
 #include "platform/report_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/memory.h"
@@ -79,12 +80,11 @@ constexpr DWORD kPause = 100;  // milliseconds
 constexpr int kNames = 16;
 
 Then After(Step step, DWORD error) {
-  for (const Reason& reason : kReasons) {
-    if ((reason.step == step || reason.step == Step::kAny) && reason.error == error) {
-      return reason.then;
-    }
-  }
-  return Then::kFail;
+  const Reason* const end = kReasons + sizeof kReasons / sizeof kReasons[0];
+  const Reason* const found = std::find_if(kReasons, end, [&](const Reason& reason) {
+    return (reason.step == step || reason.step == Step::kAny) && reason.error == error;
+  });
+  return found != end ? found->then : Then::kFail;
 }
 
 // Calls call until it works, fails for another reason than one that is
@@ -153,16 +153,15 @@ bool Empty(HANDLE file) {
 // a report. file is the file already open (a device or a pipe), or
 // INVALID_HANDLE_VALUE.
 bool WriteDirectly(const ReportPath& path, HANDLE file, const char* bytes, std::size_t length) {
-  if (file == INVALID_HANDLE_VALUE &&
-      Tried(Step::kDirect, [&] {
-        file = Open(path, OPEN_ALWAYS);
-        return file != INVALID_HANDLE_VALUE;
-      }) != ERROR_SUCCESS) {
+  if (file == INVALID_HANDLE_VALUE && Tried(Step::kDirect, [&] {
+                                        file = Open(path, OPEN_ALWAYS);
+                                        return file != INVALID_HANDLE_VALUE;
+                                      }) != ERROR_SUCCESS) {
     return false;
   }
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
-  bool saved = (!disk || Empty(file)) && WriteAll(file, bytes, length) &&
-               (!disk || FlushFileBuffers(file));
+  bool saved =
+      (!disk || Empty(file)) && WriteAll(file, bytes, length) && (!disk || FlushFileBuffers(file));
   if (!saved && disk) {
     Empty(file);
   }
@@ -296,8 +295,7 @@ bool SaveReportFile(const ReportPath& path, const char* bytes, std::size_t lengt
   const ReplaceFunction replace =
       opened == ERROR_SUCCESS ? SystemFunction<ReplaceFunction>("kernel32.dll", "ReplaceFileW")
                               : nullptr;
-  const RandomFunction random =
-      SystemFunction<RandomFunction>("advapi32.dll", "SystemFunction036");
+  const RandomFunction random = SystemFunction<RandomFunction>("advapi32.dll", "SystemFunction036");
   WCHAR* temporary = nullptr;
   Then then = Then::kFail;
   const HANDLE written = CreateTemporary(path.wide, random, &temporary, &then);
@@ -379,9 +377,9 @@ ReportPath ReportPathOfAnsi(const char* name) {
     return path;  // Windows 9x
   }
   const int units = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-  WCHAR* wide =
-      units > 0 ? static_cast<WCHAR*>(NewBlock(static_cast<std::size_t>(units) * sizeof(WCHAR)))
-                : nullptr;
+  WCHAR* wide = units > 0
+                    ? static_cast<WCHAR*>(NewBlock(static_cast<std::size_t>(units) * sizeof(WCHAR)))
+                    : nullptr;
   if (wide != nullptr && MultiByteToWideChar(CP_ACP, 0, name, -1, wide, units) == units) {
     path.wide = wide;
   }

@@ -59,6 +59,15 @@ def files(folder):
     return found
 
 
+def without_wines_own(found):
+    """The files of a folder less those that Wine's ReplaceFileW leaves: it
+    first moves the old file to a name of its own (rfXXXX.tmp, made empty
+    beforehand) and leaves that name when the move is refused. Windows'
+    ReplaceFileW makes no such file."""
+    return {name: data for name, data in found.items()
+            if not re.fullmatch(r'rf[0-9a-f]{1,4}\.tmp', name)}
+
+
 def chattr(flag, path):
     return subprocess.run(['chattr', flag, path], capture_output=True).returncode == 0
 
@@ -103,7 +112,7 @@ class ReportFile(TessaryCase):
     def test_a_refused_rename_is_a_failed_save(self):
         # A file with another one bind-mounted over it can be opened and
         # written, but no rename can replace it (EBUSY): the report is
-        # written and committed under the temporary name, the rename fails,
+        # written and committed under the temporary name, the replace fails,
         # and the temporary file goes.
         path = os.path.join(self.scratch, 'report.txt')
         source = os.path.join(self.scratch, 'source')
@@ -115,7 +124,8 @@ class ReportFile(TessaryCase):
         self.bound = [path]
         result = tessary(winpath(path), cwd=self.scratch)
         self.assertEqual((result.returncode, result.stdout), (0, failed(winpath(path))))
-        self.assertEqual(files(self.scratch), {'report.txt': OLD, 'source': OLD})
+        self.assertEqual(without_wines_own(files(self.scratch)),
+                         {'report.txt': OLD, 'source': OLD})
 
     def test_a_run_cut_by_a_file_size_limit_leaves_nothing_that_looks_whole(self):
         # The report is larger than 1 KB: its first 1,024 bytes are written,
@@ -235,11 +245,7 @@ class ReportFile(TessaryCase):
         self.assertEqual(os.stat(theirs).st_ino, inode)
         self.assertEqual(os.stat(theirs).st_uid, 0)
         self.assertEqual(os.stat(os.path.join(folder, 'new.txt')).st_uid, user.uid)
-        # Wine's ReplaceFileW first moves the old file to a name of its own
-        # (rfXXXX.tmp, made empty beforehand), which it leaves when that move
-        # is refused; Windows' makes no such file.
-        left = sorted(name for name in files(folder) if not re.fullmatch(r'rf[0-9a-f]+\.tmp', name))
-        self.assertEqual(left, ['new.txt', 'theirs.txt'])
+        self.assertEqual(sorted(without_wines_own(files(folder))), ['new.txt', 'theirs.txt'])
 
 
 class NonRootUser:

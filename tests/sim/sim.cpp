@@ -320,7 +320,6 @@ void Reset() {
   TheCalls() = Calls();
 }
 
-
 // The simulated file system: the host's own files, through the C library,
 // and the machine's devices and pipes by name.
 namespace files {
@@ -350,7 +349,8 @@ std::string Narrow(const char16_t* name) {
 // Fails the call when the machine scripts it: true, and the error set.
 bool Scripted(const char* call, const std::string& name) {
   for (FileFailure& failure : TheMachine().fileFailures) {
-    if (failure.times != 0 && failure.call == call && name.find(failure.name) != std::string::npos) {
+    if (failure.times != 0 && failure.call == call &&
+        name.find(failure.name) != std::string::npos) {
       if (failure.after > 0) {
         --failure.after;
         continue;
@@ -378,7 +378,7 @@ enum class Kind { Missing, File, Folder, NoFolder, Other };
 Kind KindOf(const std::string& name) {
   struct stat status;
   if (!name.empty() && stat(name.c_str(), &status) == 0) {
-    return S_ISDIR(status.st_mode) ? Kind::Folder
+    return S_ISDIR(status.st_mode)   ? Kind::Folder
            : S_ISREG(status.st_mode) ? Kind::File
                                      : Kind::Other;
   }
@@ -391,7 +391,7 @@ Kind KindOf(const std::string& name) {
   }
   const std::string folder = name.substr(0, separator + 1);
   return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? Kind::Missing
-                                                                        : Kind::NoFolder;
+                                                                       : Kind::NoFolder;
 }
 
 std::string Content(const std::string& name) {
@@ -1124,7 +1124,6 @@ LPCSTR IntChar(int value) {
   return text;
 }
 
-
 // Files.
 
 DWORD GetFileAttributesA(LPCSTR name) {
@@ -1241,7 +1240,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
   if (sim::files::Scripted("MoveFileExW", source)) {
     return FALSE;
   }
-  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 && sim::files::KindOf(target) == sim::files::Kind::File) {
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 &&
+      sim::files::KindOf(target) == sim::files::Kind::File) {
     return sim::files::Fail(ERROR_ALREADY_EXISTS);
   }
   return sim::files::Rename(source, target) ? TRUE : FALSE;

@@ -115,8 +115,8 @@ struct Device {
 
 // An answer of the simulated file system that a test scripts: after the
 // first `after` of them, the next `times` calls of `call` whose (first) name
-// holds `name` fail with `error` and change nothing. ReplaceFileW's ERROR_UNABLE_TO_MOVE_REPLACEMENT takes
-// the replaced file away first, as Windows does then.
+// holds `name` fail with `error` and change nothing. ReplaceFileW's
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT takes the replaced file away first, as Windows does then.
 struct FileFailure {
   std::string call;  // "CreateFileW", "ReplaceFileW", "MoveFileExW", ...
   std::string name;  // "~tessary-" for the temporary file; "" for any

@@ -50,10 +50,9 @@ class ReportFileTest : public sim_test::SimTest {
 };
 
 bool IsFileCall(const std::string& call) {
-  for (const char* name :
-       {"GetFileAttributes", "CreateFile", "GetFileType", "WriteFile", "FlushFileBuffers",
-        "SetFilePointer", "SetEndOfFile", "CloseHandle", "DeleteFile", "MoveFileEx",
-        "ReplaceFile"}) {
+  for (const char* name : {"GetFileAttributes", "CreateFile", "GetFileType", "WriteFile",
+                           "FlushFileBuffers", "SetFilePointer", "SetEndOfFile", "CloseHandle",
+                           "DeleteFile", "MoveFileEx", "ReplaceFile"}) {
     if (call.compare(0, std::char_traits<char>::length(name), name) == 0) {
       return true;
     }
@@ -68,9 +67,9 @@ bool IsFileCall(const std::string& call) {
 TEST_F(ReportFileTest, TheFileIsTouchedOnlyAfterTheLastSection) {
   const std::string path = In("report.txt");
   const std::string temporary = In("~tessary-5eed0000.tmp");
-  const std::vector<std::string> written = {
-      "CreateFileW " + temporary, "WriteFile " + temporary, "FlushFileBuffers " + temporary,
-      "CloseHandle " + temporary};
+  const std::vector<std::string> written = {"CreateFileW " + temporary, "WriteFile " + temporary,
+                                            "FlushFileBuffers " + temporary,
+                                            "CloseHandle " + temporary};
   struct Case {
     const char* what;
     bool exists;
@@ -78,11 +77,13 @@ TEST_F(ReportFileTest, TheFileIsTouchedOnlyAfterTheLastSection) {
     std::string after;                // and after it is written
   };
   const Case cases[] = {
-      {"a new file", false,
-       {"CreateFileW " + path, "GetModuleHandleA advapi32.dll",
-        "GetProcAddress SystemFunction036", "SystemFunction036"},
+      {"a new file",
+       false,
+       {"CreateFileW " + path, "GetModuleHandleA advapi32.dll", "GetProcAddress SystemFunction036",
+        "SystemFunction036"},
        "MoveFileExW " + temporary + " " + path},
-      {"an existing file", true,
+      {"an existing file",
+       true,
        {"CreateFileW " + path, "GetFileType " + path, "CloseHandle " + path,
         "GetModuleHandleA kernel32.dll", "GetProcAddress ReplaceFileW",
         "GetModuleHandleA advapi32.dll", "GetProcAddress SystemFunction036", "SystemFunction036"},
@@ -122,11 +123,14 @@ TEST_F(ReportFileTest, ADestinationKnownBadGetsItsMessageBeforeAnyQuery) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"a folder that does not exist", In("missing/report.txt"),
+      {"a folder that does not exist",
+       In("missing/report.txt"),
        {"GetVersion", "SetErrorMode", "GetFileAttributesW " + In("missing/report.txt")}},
-      {"a path that names a folder", folder_,
+      {"a path that names a folder",
+       folder_,
        {"GetVersion", "SetErrorMode", "GetFileAttributesW " + folder_}},
-      {"a read-only file", readOnly,
+      {"a read-only file",
+       readOnly,
        {"GetVersion", "SetErrorMode", "GetFileAttributesW " + readOnly}},
       {"an empty path", "", {"GetVersion", "SetErrorMode"}},
   };
@@ -161,12 +165,10 @@ TEST_F(ReportFileTest, EachReasonForAnotherWay) {
   };
   const Case cases[] = {
       // Access denied creating the temporary file: the file itself is written.
-      {"no temporary file may be made", true,
-       fails("CreateFile", "~tessary-", ERROR_ACCESS_DENIED), true, After::kReport,
-       "SetEndOfFile"},
+      {"no temporary file may be made", true, fails("CreateFile", "~tessary-", ERROR_ACCESS_DENIED),
+       true, After::kReport, "SetEndOfFile"},
       {"no temporary file may be made, the file new", false,
-       fails("CreateFile", "~tessary-", ERROR_ACCESS_DENIED), true, After::kReport,
-       "SetEndOfFile"},
+       fails("CreateFile", "~tessary-", ERROR_ACCESS_DENIED), true, After::kReport, "SetEndOfFile"},
       {"a temporary name too long for the system", true,
        fails("CreateFile", "~tessary-", ERROR_FILENAME_EXCED_RANGE), true, After::kReport,
        "SetEndOfFile"},
@@ -181,9 +183,8 @@ TEST_F(ReportFileTest, EachReasonForAnotherWay) {
       {"the old file cannot be taken away", true,
        fails("ReplaceFileW", "report.txt", ERROR_UNABLE_TO_REMOVE_REPLACED), true, After::kReport,
        "DeleteFileW"},
-      {"the name may not be given", false,
-       fails("MoveFileExW", "~tessary-", ERROR_ACCESS_DENIED), true, After::kReport,
-       "DeleteFileW"},
+      {"the name may not be given", false, fails("MoveFileExW", "~tessary-", ERROR_ACCESS_DENIED),
+       true, After::kReport, "DeleteFileW"},
       {"a system without rename", false,
        fails("MoveFileExW", "~tessary-", ERROR_CALL_NOT_IMPLEMENTED), true, After::kReport,
        "DeleteFileW"},
@@ -215,10 +216,10 @@ TEST_F(ReportFileTest, EachReasonForAnotherWay) {
        false, After::kOld, "DeleteFileW"},
       {"another error renaming", false, fails("MoveFileExW", "~tessary-", ERROR_INVALID_NAME),
        false, After::kNone, "DeleteFileW"},
-      {"another error opening the file", true, fails("CreateFile", "report.txt", ERROR_INVALID_NAME),
+      {"another error opening the file", true,
+       fails("CreateFile", "report.txt", ERROR_INVALID_NAME), false, After::kOld, "CreateFileW"},
+      {"every temporary name is taken", true, fails("CreateFile", "~tessary-", ERROR_FILE_EXISTS),
        false, After::kOld, "CreateFileW"},
-      {"every temporary name is taken", true,
-       fails("CreateFile", "~tessary-", ERROR_FILE_EXISTS), false, After::kOld, "CreateFileW"},
       {"the disk fills while the report is written", true,
        [](sim::Machine& m) { m.diskTakes = 1000; }, false, After::kOld, "DeleteFileW"},
       {"the commit fails", false, [](sim::Machine& m) { m.commitFails = true; }, false,
@@ -272,7 +273,8 @@ TEST_F(ReportFileTest, EachReasonForAnotherWay) {
   // The sharing violation's retries: ten tries, nine pauses of 100 ms.
   sim::Reset();
   sim_test::WriteFile(path, old);
-  sim::machine().fileFailures.push_back({"ReplaceFileW", "report.txt", ERROR_SHARING_VIOLATION, -1});
+  sim::machine().fileFailures.push_back(
+      {"ReplaceFileW", "report.txt", ERROR_SHARING_VIOLATION, -1});
   CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
   EXPECT_EQ(sim::calls().slept, 900u);
 }
@@ -317,9 +319,10 @@ TEST_F(ReportFileTest, DevicesAndPipesAreWrittenAsTheyAre) {
               c.saved ? Saved(c.name) : Failed(c.name));
     EXPECT_EQ(sim::calls().deviceBytes[c.name], c.saved ? report : "") << c.name;
     const std::vector<std::string>& log = sim::calls().log;
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [](const std::string& call) { return call.rfind("CreateFile", 0) == 0; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& call) { return call.rfind("CreateFile", 0) == 0; }),
+        1)
         << c.name;
     EXPECT_EQ(sim::calls().openFiles, 0) << c.name;
   }
@@ -346,8 +349,9 @@ TEST_F(ReportFileTest, TemporaryNamesNobodyCanForce) {
   CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
   const std::vector<std::string>& fallback = sim::calls().log;
   // 1 * 2654435761 ^ 0
-  EXPECT_NE(std::find(fallback.begin(), fallback.end(), "CreateFileW " + In("~tessary-9e3779b1.tmp")),
-            fallback.end());
+  EXPECT_NE(
+      std::find(fallback.begin(), fallback.end(), "CreateFileW " + In("~tessary-9e3779b1.tmp")),
+      fallback.end());
 }
 
 }  // namespace

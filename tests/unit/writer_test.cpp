@@ -171,13 +171,11 @@ void Compare(const Line& line, Args... args) {
   const int whole = std::snprintf(nullptr, 0, format, Reference(args)...);
   ASSERT_GE(whole, 0) << Shown(line.format);
   const std::size_t length = static_cast<std::size_t>(whole);
-  for (const std::size_t capacity :
-       {std::size_t{0}, std::size_t{1}, length > 0 ? length - 1 : 0, length, length + 1,
-        length + 2, length / 2 + 1}) {
+  for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, length > 0 ? length - 1 : 0,
+                                     length, length + 1, length + 2, length / 2 + 1}) {
     std::vector<char> expected(capacity + kGuard, '#');
     std::vector<char> got(capacity + kGuard, '#');
-    std::snprintf(capacity > 0 ? expected.data() : nullptr, capacity, format,
-                  Reference(args)...);
+    std::snprintf(capacity > 0 ? expected.data() : nullptr, capacity, format, Reference(args)...);
 #pragma GCC diagnostic pop
     EXPECT_EQ(Formatted(capacity > 0 ? got.data() : nullptr, capacity, format, args...), length)
         << Shown(line.format) << " into " << capacity;
@@ -229,13 +227,15 @@ class Maker {
   }
 
  private:
-  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
   bool OneIn(std::size_t n) { return Below(n) == 0; }
 
   // Literal text as the sections' formats hold it, CR LF and "%%" among it.
   std::string Literal() {
-    static const char* const kPieces[] = {"\t ", " : ", "\r\n", "- ", "%%", " X ", "(# ", ") ",
-                                          "Bytes Total ", " MB", "\xe9\xff", "."};
+    static const char* const kPieces[] = {"\t ", " : ", "\r\n",         "- ",  "%%",       " X ",
+                                          "(# ", ") ",  "Bytes Total ", " MB", "\xe9\xff", "."};
     std::string text;
     for (std::size_t n = Below(4); n > 0; --n) {
       text += kPieces[Below(sizeof kPieces / sizeof kPieces[0])];
@@ -253,8 +253,8 @@ class Maker {
       const char* flags;
       bool precision;
       char type;
-    } kKinds[] = {{'d', "-+ 0", true, 'i'}, {'i', "-+ 0", true, 'i'}, {'c', "-", false, 'i'},
-                  {'u', "-0", true, 'u'},   {'x', "-#0", true, 'u'},  {'X', "-#0", true, 'u'},
+    } kKinds[] = {{'d', "-+ 0", true, 'i'}, {'i', "-+ 0", true, 'i'},  {'c', "-", false, 'i'},
+                  {'u', "-0", true, 'u'},   {'x', "-#0", true, 'u'},   {'X', "-#0", true, 'u'},
                   {'o', "-#0", true, 'u'},  {'f', "-+ #0", true, 'f'}, {'s', "-", true, 's'}};
     const auto& kind = kKinds[Below(sizeof kKinds / sizeof kKinds[0])];
     std::string spec;
@@ -276,8 +276,8 @@ class Maker {
     value.type = kind.type;
     switch (kind.type) {
       case 'i': {
-        static const int kEdges[] = {0, -1, 1, std::numeric_limits<int>::min(),
-                                     std::numeric_limits<int>::max(), 'A', 255};
+        static const int kEdges[] = {
+            0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 'A', 255};
         value.i = OneIn(3) ? kEdges[Below(sizeof kEdges / sizeof kEdges[0])]
                            : static_cast<int>(random_());
         if (kind.conversion == 'c') {
@@ -289,8 +289,9 @@ class Maker {
         value.u = OneIn(3) ? static_cast<unsigned>(Below(3)) * 0x7FFFFFFFu : random_();
         break;
       case 'f': {
-        static const double kEdges[] = {0.0, -0.0, 0.125, 0.005, 2.675, 1e15, -37.5, 1e-9,
-                                        std::numeric_limits<double>::infinity()};
+        static const double kEdges[] = {0.0,   -0.0,  0.125,
+                                        0.005, 2.675, 1e15,
+                                        -37.5, 1e-9,  std::numeric_limits<double>::infinity()};
         value.f = OneIn(3) ? kEdges[Below(sizeof kEdges / sizeof kEdges[0])]
                            : std::ldexp(static_cast<double>(static_cast<int>(random_())),
                                         static_cast<int>(Below(60)) - 40);
