@@ -239,6 +239,9 @@ HANDLE CreateTemporary(const WCHAR* name, RandomFunction random, WCHAR** tempora
 // system's ReplaceFileW, by a rename otherwise.
 Then PutInPlace(const WCHAR* name, const WCHAR* temporary, ReplaceFunction replace) {
   if (replace != nullptr) {
+    // No flags: where ReplaceFileW cannot carry the old file's permissions
+    // over (no WRITE_DAC), it fails with access denied, and the direct write
+    // keeps them instead.
     const DWORD error = Tried(Step::kReplace, [&] {
       return replace(name, temporary, nullptr, 0, nullptr, nullptr) != 0;
     });
