@@ -203,6 +203,8 @@ class ReportFile(TessaryCase):
             ('an old disk file', winpath(path), temporary),
             ('the device NUL', 'NUL', []),
         ]
+        if MACHINE != 'x86_64':
+            del cases[1]  # the queries are counted for the x86_64 exe alone
         start_server()
         for what, argument, committed in cases:
             with self.subTest(what):
