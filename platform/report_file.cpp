@@ -153,11 +153,14 @@ bool Empty(HANDLE file) {
 // a report. file is the file already open (a device or a pipe), or
 // INVALID_HANDLE_VALUE.
 bool WriteDirectly(const ReportPath& path, HANDLE file, const char* bytes, std::size_t length) {
-  if (file == INVALID_HANDLE_VALUE && Tried(Step::kDirect, [&] {
-                                        file = Open(path, OPEN_ALWAYS);
-                                        return file != INVALID_HANDLE_VALUE;
-                                      }) != ERROR_SUCCESS) {
-    return false;
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = Tried(Step::kDirect, [&] {
+      file = Open(path, OPEN_ALWAYS);
+      return file != INVALID_HANDLE_VALUE;
+    });
+    if (error != ERROR_SUCCESS) {
+      return false;
+    }
   }
   const bool disk = GetFileType(file) == FILE_TYPE_DISK;
   bool saved =
