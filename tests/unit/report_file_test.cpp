@@ -288,6 +288,35 @@ TEST_F(ReportFileTest, EachReasonForAnotherWay) {
   EXPECT_EQ(sim::calls().slept, 900u);
 }
 
+// A disk that takes the report's bytes up to a limit: a report of exactly
+// that size is saved; one byte less, or none at all, and the save fails
+// with the old file as it was and no temporary file, whether the file is
+// written under the temporary name or directly (then left empty).
+TEST_F(ReportFileTest, ADiskThatFillsIsAFailedSave) {
+  const std::string report = sim_test::SavedReport();
+  const std::string path = In("report.txt");
+  const std::string old = "the old report\r\n";
+  for (const bool directly : {false, true}) {
+    for (const std::size_t takes :
+         {std::size_t{0}, std::size_t{1}, report.size() - 1, report.size()}) {
+      sim::Reset();
+      sim_test::WriteFile(path, old);
+      sim::machine().diskTakes = takes;
+      if (directly) {
+        sim::machine().fileFailures.push_back({"CreateFile", "~tessary-", ERROR_ACCESS_DENIED, -1});
+      }
+      const bool whole = takes == report.size();
+      EXPECT_EQ(CaptureConsole([&] { tessary::SaveReport(path.c_str()); }),
+                whole ? Saved(path) : Failed(path))
+          << takes << (directly ? " directly" : "");
+      EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"report.txt", whole      ? report
+                                                                            : directly ? ""
+                                                                                       : old}}))
+          << takes << (directly ? " directly" : "");
+    }
+  }
+}
+
 // A system without wide file functions (Windows 9x) has no rename over a
 // file either: the file is written directly, by its ANSI name.
 TEST_F(ReportFileTest, Windows9xWritesTheFileDirectly) {
