@@ -1,7 +1,6 @@
 // The report run: usage, the report's order, the report file and the outcome
-// on the console.
+// on the console (the file's save itself: report_file_test.cpp).
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 namespace {
 
 using sim_test::CaptureConsole;
-using sim_test::FileExists;
 using sim_test::ScratchPath;
 using sim_test::WriteFile;
 using test_support::ReadFile;
