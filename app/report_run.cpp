@@ -87,7 +87,7 @@ void PrintUsage() {
 }
 
 int SaveReport(const char* path) {
-  return SaveReport(ReportPath{path, path, nullptr});
+  return SaveReport(ReportPathOfAnsi(path));
 }
 
 int SaveReport(const ReportPath& path) {
@@ -96,34 +96,26 @@ int SaveReport(const ReportPath& path) {
   // the run with a system dialog that asks for a disk.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
-  ReportFile = OpenReportFile(path);
-  if (ReportFile == nullptr) {
+  // A destination that the system already knows cannot be written gets its
+  // message now, not after every query of the run.
+  if (!ReportPathLooksWritable(path)) {
     std::printf("An error occured saving to file : \n \"%s\"\n", path.shown);
     return 0;
   }
-  // A buffer that holds a whole report of any usual machine: the file is
-  // then written in one go when it is closed, not a line at a time.
-  std::setvbuf(ReportFile, nullptr, _IOFBF, kReportBufferSize);
 
+  // The sections write into memory; the file is touched only once the last
+  // of them is done, so that no file of the run stays behind while they
+  // query the system.
   ForgetMemoryShortage();
+  ClearReport();
   for (const ReportGroup& group : kReportGroups) {
     group.write();
   }
-  // A block of memory that could not be had left a line cut or a text
-  // empty: the report is not whole either.
-  const bool whole = !MemoryRanOut();
-
-  // A write that failed on the way (a full disk, a device that refuses data)
-  // leaves the stream in error, and the buffered bytes can still fail when
-  // they are flushed or in the close: either way the report is not whole,
-  // and saying it was saved would be a lie. The buffer is flushed on its own
-  // first, because not every C runtime's fclose reports a failed flush
-  // (Wine's does not). The close also commits the file to the disk and gives
-  // it its name, and says whether all of that worked.
-  const bool flushed = std::fflush(ReportFile) == 0;
-  const bool written = flushed && std::ferror(ReportFile) == 0;
-  const bool saved = CloseReportFile(ReportFile, written && whole);
-  ReportFile = nullptr;
+  // A block of memory that could not be had left a line cut, a text empty
+  // or a text out of the report: the report is not whole, and no file is
+  // touched.
+  const bool saved = !MemoryRanOut() && SaveReportFile(path, ReportFile.bytes, ReportFile.length);
+  ClearReport();
   if (saved) {
     std::printf("Information successfully saved as : \n \"%s\"\n", path.shown);
   } else {

@@ -19,9 +19,6 @@ int SaveReport(const char* path);
 // Prints the banner and the usage text on standard output.
 void PrintUsage();
 
-// The size of the report file's buffer: a whole report of any usual machine.
-constexpr std::size_t kReportBufferSize = 65536;  // 64 KB
-
 // One section of the report: its function and that function's name.
 struct ReportSection {
   const char* name;

@@ -1,15 +1,332 @@
+// The report file: its name, the check before the run, and the save after it.
 #include "platform/report_file.h"
 
-#ifdef TESSARY_REAL_WINDOWS
-
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdint>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/memory.h"
+
+namespace tessary {
+
+namespace {
+
+// The steps of a save that can fail for a reason that takes it another way.
+enum class Step : unsigned char {
+  kAny,
+  kOpen,             // the file as it is, opened to learn what it is
+  kCreateTemporary,  // the temporary file, made with delete access
+  kReplace,          // ReplaceFileW: the report takes an existing file's place
+  kRename,           // MoveFileExW: the report takes the name
+  kDirect,           // the file itself opened for the direct write
+};
+
+// What the save does next.
+enum class Then : unsigned char {
+  kFail,           // a failed save (any temporary file is deleted)
+  kRetry,          // another program holds the file: the same call, a little later
+  kNewName,        // the temporary name is taken: another
+  kWriteDirectly,  // no temporary file (any there is deleted): the file itself is written
+  kRename,         // the temporary file still has its name, and the target none: renamed
+  kDone,           // not a reason: the step worked
+};
+
+struct Reason {
+  Step step;
+  DWORD error;  // as GetLastError gives it
+  Then then;
+};
+
+// Why a save does not end with the report under the temporary name taking
+// the file's name. The README's collection section gives the same table.
+// Not errors, and so not here: a device or a pipe (GetFileType) and a system
+// without wide file functions (Windows 9x, which has no rename over a file
+// either) are written directly; an error not listed is a failed save.
+constexpr Reason kReasons[] = {
+    // Access denied creating the temporary file, or creating it with delete
+    // access: no temporary file, the file is written directly.
+    {Step::kCreateTemporary, ERROR_ACCESS_DENIED, Then::kWriteDirectly},
+    // The folder exists (the file was just opened or found missing in it):
+    // a path error means that the temporary name is too long for the system
+    // where the file's own name is not.
+    {Step::kCreateTemporary, ERROR_PATH_NOT_FOUND, Then::kWriteDirectly},
+    {Step::kCreateTemporary, ERROR_FILENAME_EXCED_RANGE, Then::kWriteDirectly},
+    // A name that is taken, or open in another program: another name.
+    {Step::kCreateTemporary, ERROR_FILE_EXISTS, Then::kNewName},
+    {Step::kCreateTemporary, ERROR_ALREADY_EXISTS, Then::kNewName},
+    {Step::kCreateTemporary, ERROR_SHARING_VIOLATION, Then::kNewName},
+    // Access denied replacing or renaming: the temporary file is deleted, and
+    // the file is written directly. ReplaceFileW says that it could not take
+    // the old file away with ERROR_UNABLE_TO_REMOVE_REPLACED.
+    {Step::kReplace, ERROR_ACCESS_DENIED, Then::kWriteDirectly},
+    {Step::kReplace, ERROR_UNABLE_TO_REMOVE_REPLACED, Then::kWriteDirectly},
+    {Step::kRename, ERROR_ACCESS_DENIED, Then::kWriteDirectly},
+    // A system without rename: written directly, as before.
+    {Step::kRename, ERROR_CALL_NOT_IMPLEMENTED, Then::kWriteDirectly},
+    // The old file gone meanwhile, or taken away by ReplaceFileW, which then
+    // left the report under the temporary name; a ReplaceFileW that is only
+    // a stub: the temporary file takes the name by a rename.
+    {Step::kReplace, ERROR_FILE_NOT_FOUND, Then::kRename},
+    {Step::kReplace, ERROR_UNABLE_TO_MOVE_REPLACEMENT, Then::kRename},
+    {Step::kReplace, ERROR_CALL_NOT_IMPLEMENTED, Then::kRename},
+    // A sharing violation (another program holds the file): retried a few
+    // times over about a second (kTries, kPause), then a failed save.
+    {Step::kAny, ERROR_SHARING_VIOLATION, Then::kRetry},
+};
+
+constexpr int kTries = 10;
+constexpr DWORD kPause = 100;  // milliseconds
+// Temporary names tried before the save fails: each is new, from the
+// system's random source where there is one.
+constexpr int kNames = 16;
+
+Then After(Step step, DWORD error) {
+  const Reason* const end = kReasons + sizeof kReasons / sizeof kReasons[0];
+  const Reason* const found = std::find_if(kReasons, end, [&](const Reason& reason) {
+    return (reason.step == step || reason.step == Step::kAny) && reason.error == error;
+  });
+  return found != end ? found->then : Then::kFail;
+}
+
+// Calls call until it works, fails for another reason than one that is
+// retried, or has failed kTries times. The system's error of its last
+// failure, or ERROR_SUCCESS.
+template <typename Call>
+DWORD Tried(Step step, Call call) {
+  for (int attempt = 1;; ++attempt) {
+    if (call()) {
+      return ERROR_SUCCESS;
+    }
+    const DWORD error = GetLastError();
+    if (After(step, error) != Then::kRetry || attempt == kTries) {
+      return error;
+    }
+    Sleep(kPause);
+  }
+}
+
+// A function of the system that not every version has, found by its name
+// in a DLL that the program imports (and so is loaded); null without it.
+template <typename Function>
+Function SystemFunction(const char* module, const char* name) {
+  const HMODULE handle = GetModuleHandleA(module);
+  const FARPROC found = handle != nullptr ? GetProcAddress(handle, name) : nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+using ReplaceFunction = BOOL(WINAPI*)(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup,
+                                      DWORD flags, LPVOID exclude, LPVOID reserved);
+using RandomFunction = BOOLEAN(WINAPI*)(PVOID buffer, ULONG length);  // RtlGenRandom
+
+// The file itself: as it is (OPEN_EXISTING) or made where it is missing
+// (OPEN_ALWAYS), for writing and shared as the C runtime's fopen shares it.
+HANDLE Open(const ReportPath& path, DWORD disposition) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  return path.wide != nullptr ? CreateFileW(path.wide, GENERIC_WRITE, kShare, nullptr, disposition,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr)
+                              : CreateFileA(path.ansi, GENERIC_WRITE, kShare, nullptr, disposition,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool WriteAll(HANDLE file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    constexpr std::size_t kChunk = 0x10000000;  // 256 MB
+    DWORD written = 0;
+    if (!WriteFile(file, bytes, static_cast<DWORD>(length < kChunk ? length : kChunk), &written,
+                   nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes += written;
+    length -= written;
+  }
+  return true;
+}
+
+bool Empty(HANDLE file) {
+  return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+         SetEndOfFile(file);
+}
+
+// The direct write: the file keeps what is set on it, its links and its
+// streams, and only its content changes. A disk file is emptied first and
+// committed after; when that fails, it is left empty, never with a part of
+// a report. file is the file already open (a device or a pipe), or
+// INVALID_HANDLE_VALUE.
+bool WriteDirectly(const ReportPath& path, HANDLE file, const char* bytes, std::size_t length) {
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = Tried(Step::kDirect, [&] {
+      file = Open(path, OPEN_ALWAYS);
+      return file != INVALID_HANDLE_VALUE;
+    });
+    if (error != ERROR_SUCCESS) {
+      return false;
+    }
+  }
+  const bool disk = GetFileType(file) == FILE_TYPE_DISK;
+  bool saved =
+      (!disk || Empty(file)) && WriteAll(file, bytes, length) && (!disk || FlushFileBuffers(file));
+  if (!saved && disk) {
+    Empty(file);
+  }
+  saved = CloseHandle(file) && saved;
+  return saved;
+}
+
+// A new empty file beside name, under a name of its own (~tessary-XXXXXXXX.tmp),
+// open for writing and deleting and shared with no one. Its handle, and its
+// name in a new block; otherwise INVALID_HANDLE_VALUE, and *then says why.
+HANDLE CreateTemporary(const WCHAR* name, RandomFunction random, WCHAR** temporary, Then* then) {
+  std::size_t folder = 0;  // the length of the folder part, its last separator included
+  for (std::size_t i = 0; name[i] != 0; ++i) {
+    if (name[i] == L'\\' || name[i] == L'/' || (i == 1 && name[i] == L':')) {
+      folder = i + 1;
+    }
+  }
+  static const char kStem[] = "~tessary-";
+  constexpr std::size_t kStemLength = sizeof kStem - 1;
+  constexpr std::size_t kDigits = 8;
+  static const char kExtension[] = ".tmp";  // with its terminator
+  WCHAR* candidate = static_cast<WCHAR*>(
+      NewBlock((folder + kStemLength + kDigits + sizeof kExtension) * sizeof(WCHAR)));
+  *then = Then::kFail;
+  if (candidate == nullptr) {
+    return INVALID_HANDLE_VALUE;
+  }
+  std::memcpy(candidate, name, folder * sizeof(WCHAR));
+  WCHAR* digit = candidate + folder;
+  for (const char c : kStem) {
+    if (c != '\0') {
+      *digit++ = static_cast<WCHAR>(c);
+    }
+  }
+  // Where the system has no random source: a number of this process and
+  // this moment, and the next of a sequence for each further name.
+  DWORD fallback = 0;
+  bool seeded = false;
+  for (int attempt = 0; attempt < kNames; ++attempt) {
+    DWORD number = 0;
+    if (random == nullptr || !random(&number, sizeof number)) {
+      if (!seeded) {
+        fallback = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+        seeded = true;
+      }
+      number = fallback;
+      fallback = fallback * 1664525u + 1013904223u;
+    }
+    for (std::size_t i = 0; i < kDigits; ++i) {
+      digit[i] = static_cast<WCHAR>("0123456789abcdef"[(number >> (28 - 4 * i)) & 0xf]);
+    }
+    for (std::size_t i = 0; i < sizeof kExtension; ++i) {
+      digit[kDigits + i] = static_cast<WCHAR>(kExtension[i]);
+    }
+    const HANDLE handle = CreateFileW(candidate, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      *temporary = candidate;
+      return handle;
+    }
+    *then = After(Step::kCreateTemporary, GetLastError());
+    if (*then != Then::kNewName) {
+      break;
+    }
+  }
+  if (*then == Then::kNewName) {
+    *then = Then::kFail;  // every name was taken
+  }
+  ReleaseBlock(candidate);
+  return INVALID_HANDLE_VALUE;
+}
+
+// The report under temporary takes name: in the place of the file there
+// (keeping what is set on it) where there is one and replace is the
+// system's ReplaceFileW, by a rename otherwise.
+Then PutInPlace(const WCHAR* name, const WCHAR* temporary, ReplaceFunction replace) {
+  if (replace != nullptr) {
+    // No flags: where ReplaceFileW cannot carry the old file's permissions
+    // over (no WRITE_DAC), it fails with access denied, and the direct write
+    // keeps them instead.
+    const DWORD error = Tried(Step::kReplace, [&] {
+      return replace(name, temporary, nullptr, 0, nullptr, nullptr) != 0;
+    });
+    const Then then = error == ERROR_SUCCESS ? Then::kDone : After(Step::kReplace, error);
+    if (then != Then::kRename) {
+      return then;
+    }
+  }
+  const DWORD error = Tried(Step::kRename, [&] {
+    return MoveFileExW(temporary, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+  return error == ERROR_SUCCESS ? Then::kDone : After(Step::kRename, error);
+}
+
+}  // namespace
+
+bool ReportPathLooksWritable(const ReportPath& path) {
+  if (path.wide != nullptr ? path.wide[0] == 0 : path.ansi[0] == '\0') {
+    return false;
+  }
+  const DWORD attributes =
+      path.wide != nullptr ? GetFileAttributesW(path.wide) : GetFileAttributesA(path.ansi);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // A missing file is made; any other answer than a path or a name that
+    // cannot be is left for the save to meet.
+    const DWORD error = GetLastError();
+    return error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+  }
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+bool SaveReportFile(const ReportPath& path, const char* bytes, std::size_t length) {
+  if (path.wide == nullptr) {
+    return WriteDirectly(path, INVALID_HANDLE_VALUE, bytes, length);
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const DWORD opened = Tried(Step::kOpen, [&] {
+    file = Open(path, OPEN_EXISTING);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  if (opened == ERROR_SUCCESS) {
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+      // A device or a pipe takes the report as it comes, through the handle
+      // just opened (a pipe's one instance would not open twice).
+      return WriteDirectly(path, file, bytes, length);
+    }
+    CloseHandle(file);
+  } else if (opened != ERROR_FILE_NOT_FOUND) {
+    return false;
+  }
+
+  // The system's functions are looked up before the temporary file exists:
+  // from then on only the calls that write it and give it the name follow.
+  const ReplaceFunction replace =
+      opened == ERROR_SUCCESS ? SystemFunction<ReplaceFunction>("kernel32.dll", "ReplaceFileW")
+                              : nullptr;
+  const RandomFunction random = SystemFunction<RandomFunction>("advapi32.dll", "SystemFunction036");
+  WCHAR* temporary = nullptr;
+  Then then = Then::kFail;
+  const HANDLE written = CreateTemporary(path.wide, random, &temporary, &then);
+  if (written == INVALID_HANDLE_VALUE) {
+    return then == Then::kWriteDirectly && WriteDirectly(path, INVALID_HANDLE_VALUE, bytes, length);
+  }
+  // Committed to the disk before it takes the name: a crash never leaves
+  // the name on a file whose content did not reach the disk.
+  bool saved = WriteAll(written, bytes, length) && FlushFileBuffers(written);
+  saved = CloseHandle(written) && saved;
+  then = saved ? PutInPlace(path.wide, temporary, replace) : Then::kFail;
+  if (then != Then::kDone) {
+    DeleteFileW(temporary);
+  }
+  ReleaseBlock(temporary);
+  if (then == Then::kWriteDirectly) {
+    return WriteDirectly(path, INVALID_HANDLE_VALUE, bytes, length);
+  }
+  return then == Then::kDone;
+}
+
+}  // namespace tessary
+
+#ifdef TESSARY_REAL_WINDOWS
+
 #include "platform/report_path.h"
 
 namespace {
@@ -29,93 +346,6 @@ extern "C" int __cdecl __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*
                                       int expandWildcards, StartupRecord* startup);
 
 namespace tessary {
-
-namespace {
-
-// The report file of the run, from OpenReportFile to CloseReportFile.
-struct Target {
-  const wchar_t* name;  // its wide name, or null on Windows 9x
-  const char* ansiName;
-  wchar_t* temporary;  // the name it is written under, or null: its own
-  bool disk;           // a disk file, not a device or a pipe
-};
-Target target;
-
-bool IsDisk(HANDLE handle) {
-  return GetFileType(handle) == FILE_TYPE_DISK;
-}
-
-bool IsDisk(std::FILE* file) {
-  return IsDisk(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))));
-}
-
-// A stream that writes to handle and closes it; null (the handle closed)
-// when the C runtime cannot have it.
-std::FILE* StreamOf(HANDLE handle) {
-  const int descriptor =
-      _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    _close(descriptor);
-  }
-  return file;
-}
-
-// A new empty file beside name, under a name of its own that no "*.txt"
-// matches (~tessary-XXXXXXXX.tmp), open for writing and shared with no one.
-// Its handle, and its name in a new block; INVALID_HANDLE_VALUE when no file
-// can be created there.
-HANDLE CreateTemporary(const wchar_t* name, wchar_t** temporary) {
-  std::size_t folder = 0;  // the length of the folder part, its last separator included
-  for (std::size_t i = 0; name[i] != 0; ++i) {
-    if (name[i] == L'\\' || name[i] == L'/' || (i == 1 && name[i] == L':')) {
-      folder = i + 1;
-    }
-  }
-  static const wchar_t kStem[] = L"~tessary-";
-  static const wchar_t kExtension[] = L".tmp";
-  constexpr std::size_t kStemLength = sizeof kStem / sizeof kStem[0] - 1;
-  constexpr std::size_t kDigits = 8;
-  wchar_t* candidate = static_cast<wchar_t*>(
-      NewBlock((folder + kStemLength + kDigits + sizeof kExtension / sizeof kExtension[0]) *
-               sizeof(wchar_t)));
-  if (candidate == nullptr) {
-    return INVALID_HANDLE_VALUE;
-  }
-  std::memcpy(candidate, name, folder * sizeof(wchar_t));
-  std::memcpy(candidate + folder, kStem, kStemLength * sizeof(wchar_t));
-  DWORD number = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-  for (int attempt = 0; attempt < 16; ++attempt, number = number * 1664525u + 1013904223u) {
-    wchar_t* digit = candidate + folder + kStemLength;
-    for (std::size_t i = 0; i < kDigits; ++i) {
-      *digit++ = L"0123456789abcdef"[(number >> (28 - 4 * i)) & 0xf];
-    }
-    std::memcpy(digit, kExtension, sizeof kExtension);
-    const HANDLE handle = CreateFileW(candidate, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      *temporary = candidate;
-      return handle;
-    }
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-      break;
-    }
-  }
-  ReleaseBlock(candidate);
-  return INVALID_HANDLE_VALUE;
-}
-
-// The named file itself, emptied, as the C runtime opens it.
-std::FILE* OpenDirectly() {
-  return target.name != nullptr ? _wfopen(target.name, L"wb") : std::fopen(target.ansiName, "wb");
-}
-
-}  // namespace
 
 bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path) {
   // Windows 9x has no wide-character file functions: there the ANSI
@@ -147,71 +377,26 @@ bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path) {
   return true;
 }
 
-std::FILE* OpenReportFile(const ReportPath& path) {
-  target = {path.wide, path.ansi, nullptr, false};
-  std::FILE* file = nullptr;
-  if (path.wide != nullptr) {
-    // The name as it is now, opened without creating or emptying it.
-    const HANDLE existing =
-        CreateFileW(path.wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool missing = existing == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (existing != INVALID_HANDLE_VALUE && !IsDisk(existing)) {
-      // A device or a pipe takes the report as it comes, through the
-      // handle just opened (a pipe's one instance would not open twice).
-      return StreamOf(existing);
-    }
-    if (existing != INVALID_HANDLE_VALUE) {
-      CloseHandle(existing);
-    }
-    if (existing != INVALID_HANDLE_VALUE || missing) {
-      const HANDLE temporary = CreateTemporary(path.wide, &target.temporary);
-      if (temporary != INVALID_HANDLE_VALUE) {
-        file = StreamOf(temporary);
-        if (file != nullptr) {
-          target.disk = true;
-          return file;
-        }
-        DeleteFileW(target.temporary);
-        ReleaseBlock(target.temporary);
-        target.temporary = nullptr;
-      }
-    }
+ReportPath ReportPathOfAnsi(const char* name) {
+  ReportPath path = {name, name, nullptr};
+  if ((GetVersion() & 0x80000000u) != 0) {
+    return path;  // Windows 9x
   }
-  file = OpenDirectly();
-  target.disk = file != nullptr && IsDisk(file);
-  return file;
-}
-
-bool CloseReportFile(std::FILE* file, bool whole) {
-  bool saved = whole;
-  if (saved && target.disk) {
-    saved = _commit(_fileno(file)) == 0;  // FlushFileBuffers: on the disk, not in a cache
+  const int units = MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+  WCHAR* wide = units > 0
+                    ? static_cast<WCHAR*>(NewBlock(static_cast<std::size_t>(units) * sizeof(WCHAR)))
+                    : nullptr;
+  if (wide != nullptr && MultiByteToWideChar(CP_ACP, 0, name, -1, wide, units) == units) {
+    path.wide = wide;
   }
-  saved = std::fclose(file) == 0 && saved;
-  if (target.temporary != nullptr) {
-    if (saved) {
-      saved = MoveFileExW(target.temporary, target.name,
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    }
-    if (!saved) {
-      DeleteFileW(target.temporary);
-    }
-    ReleaseBlock(target.temporary);
-    target.temporary = nullptr;
-  } else if (!saved && target.disk) {
-    // Written under its own name: no part of a report may stay there.
-    std::FILE* emptied = OpenDirectly();
-    if (emptied != nullptr) {
-      std::fclose(emptied);
-    }
-  }
-  return saved;
+  return path;
 }
 
 }  // namespace tessary
 
-#else  // the simulated build: the name is the path, on the simulated disk
+#else  // the simulated build: the simulated system names files by their ANSI bytes
+
+#include <string>
 
 namespace tessary {
 
@@ -219,16 +404,23 @@ bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path) {
   if (argc != 2) {
     return false;
   }
-  *path = {argv[1], argv[1], nullptr};
+  *path = ReportPathOfAnsi(argv[1]);
   return true;
 }
 
-std::FILE* OpenReportFile(const ReportPath& path) {
-  return win32::OpenSimulatedFile(path.ansi);
-}
-
-bool CloseReportFile(std::FILE* file, bool whole) {
-  return std::fclose(file) == 0 && whole;
+ReportPath ReportPathOfAnsi(const char* name) {
+  ReportPath path = {name, name, nullptr};
+  if ((GetVersion() & 0x80000000u) != 0) {
+    return path;  // a simulated Windows 9x
+  }
+  // One name at a time, as the runs use it; its bytes widened one to one.
+  static std::u16string wide;
+  wide.clear();
+  for (const char* c = name; *c != '\0'; ++c) {
+    wide += static_cast<char16_t>(static_cast<unsigned char>(*c));
+  }
+  path.wide = wide.c_str();
+  return path;
 }
 
 }  // namespace tessary

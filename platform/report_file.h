@@ -1,9 +1,9 @@
-// The report file: its name as the command line gives it, and how it is
-// opened and finished.
+// The report file: its name as the command line gives it, and how the report
+// is put into it.
 #ifndef TESSARY_PLATFORM_REPORT_FILE_H
 #define TESSARY_PLATFORM_REPORT_FILE_H
 
-#include <cstdio>
+#include <cstddef>
 
 #include "platform/win32.h"
 
@@ -17,30 +17,33 @@ namespace tessary {
 struct ReportPath {
   const char* shown;
   const char* ansi;
-  const WCHAR* wide;  // null where the system has no wide arguments
+  const WCHAR* wide;  // null where the system has no wide file functions
 };
 
 // Whether the command line names one report file, and which (the wide
 // arguments decide the count where the system has them).
 bool ReportPathOfCommandLine(int argc, char* argv[], ReportPath* path);
 
-// Opens the report file for writing in binary mode; null when it cannot be
-// opened.
-//
-// On Windows a disk file is written under a temporary name in its folder
-// (one that no "*.txt" matches) and takes the name only when the report is
-// whole (CloseReportFile), so that a failed run leaves the old file as it
-// was and never a part of a report under the name. A device or a pipe (NUL,
-// CON, \\.\pipe\...), a system without MoveFileEx (Windows 9x), and a folder
-// where no other file can be created get the named file itself, emptied.
-std::FILE* OpenReportFile(const ReportPath& path);
+// The report path of a name in the ANSI code page alone (the tests' and the
+// benchmarks' runs): its wide form too where the system has wide file
+// functions.
+ReportPath ReportPathOfAnsi(const char* name);
 
-// Ends what OpenReportFile began; whole says the report was written and
-// flushed without a failure. A disk file is committed to the disk and
-// closed, then takes its name. Returns whether the whole report is now in
-// the file under its name. Otherwise nothing is left under a temporary name,
-// and a file written under its own name is cut to zero bytes.
-bool CloseReportFile(std::FILE* file, bool whole);
+// Whether the report may go to path as far as the system can tell at once,
+// without creating, opening or changing anything: not for an empty name, a
+// name the system refuses, a folder that does not exist, a path that names a
+// folder, or a read-only file.
+bool ReportPathLooksWritable(const ReportPath& path);
+
+// Puts the report's bytes into the file at path; returns whether the whole
+// report is now in the file under its name. Nothing is created before this
+// call. A disk file is written under a temporary name in its folder
+// (~tessary-XXXXXXXX.tmp, which no "*.txt" matches), committed to the disk
+// and given the name: a failed save leaves an old file as it was and no
+// temporary file. Where that cannot be done, the file is written directly
+// (report_file.cpp has the table of reasons), and a failed save leaves it
+// empty, never a part of a report.
+bool SaveReportFile(const ReportPath& path, const char* bytes, std::size_t length);
 
 }  // namespace tessary
 

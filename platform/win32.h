@@ -61,6 +61,18 @@ using PHKEY = HKEY*;
 using REGSAM = DWORD;
 using LPBYTE = BYTE*;
 using HLOCAL = void*;
+using HANDLE = void*;
+using HMODULE = struct HINSTANCE__*;
+using LPCWSTR = const WCHAR*;
+using LPWSTR = WCHAR*;
+using LPCVOID = const void*;
+using PVOID = void*;
+using ULONG = std::uint32_t;
+using BOOLEAN = BYTE;
+using PLONG = LONG*;
+using LPSECURITY_ATTRIBUTES = struct SECURITY_ATTRIBUTES*;
+using LPOVERLAPPED = struct OVERLAPPED*;
+using FARPROC = std::intptr_t (*)();
 using u_char = unsigned char;
 using u_short = std::uint16_t;
 using u_long = std::uint32_t;
@@ -182,10 +194,28 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
 LONG RegCloseKey(HKEY key);
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size);
 
-// Not Win32: the simulated machine's disk. Opens the file at path as
-// fopen(path, "wb") does; its writes and its close fail where the machine
-// says.
-std::FILE* OpenSimulatedFile(const char* path);
+// Files: the report file, written by platform/report_file.cpp alone.
+DWORD GetFileAttributesA(LPCSTR name);
+DWORD GetFileAttributesW(LPCWSTR name);
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE model);
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                   DWORD disposition, DWORD flags, HANDLE model);
+DWORD GetFileType(HANDLE file);
+BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL FlushFileBuffers(HANDLE file);
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method);
+BOOL SetEndOfFile(HANDLE file);
+BOOL CloseHandle(HANDLE handle);
+BOOL DeleteFileW(LPCWSTR name);
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+DWORD GetLastError();
+void Sleep(DWORD milliseconds);
+DWORD GetCurrentProcessId();
+// The system's optional functions (ReplaceFileW in KERNEL32, SystemFunction036
+// in ADVAPI32), found by name.
+HMODULE GetModuleHandleA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 
 // USER32
 int GetSystemMetrics(int index);
@@ -247,6 +277,28 @@ char* inet_ntoa(in_addr address);
 #define FILE_FILE_COMPRESSION 0x00000010
 #define FILE_VOLUME_IS_COMPRESSED 0x00008000
 
+#define INVALID_HANDLE_VALUE (reinterpret_cast<win32::HANDLE>(static_cast<win32::ULONG_PTR>(-1)))
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
+#define INVALID_SET_FILE_POINTER 0xFFFFFFFFu
+#define GENERIC_WRITE 0x40000000u
+#define DELETE 0x00010000u
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_TYPE_UNKNOWN 0
+#define FILE_TYPE_DISK 1
+#define FILE_TYPE_CHAR 2
+#define FILE_TYPE_PIPE 3
+#define FILE_BEGIN 0
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+
 #define SEM_FAILCRITICALERRORS 0x0001
 #define SEM_NOOPENFILEERRORBOX 0x8000
 
@@ -260,8 +312,20 @@ char* inet_ntoa(in_addr address);
 #define MAX_COMPUTERNAME_LENGTH 15
 
 #define ERROR_SUCCESS 0L
+#define ERROR_INVALID_FUNCTION 1L
 #define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_PATH_NOT_FOUND 3L
+#define ERROR_ACCESS_DENIED 5L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
+#define ERROR_SHARING_VIOLATION 32L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_DISK_FULL 112L
+#define ERROR_CALL_NOT_IMPLEMENTED 120L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_UNABLE_TO_REMOVE_REPLACED 1175L
+#define ERROR_UNABLE_TO_MOVE_REPLACEMENT 1176L
 #define ERROR_MORE_DATA 234L
 #define KEY_QUERY_VALUE 0x0001
 
@@ -289,7 +353,12 @@ char* inet_ntoa(in_addr address);
   X(GetVersion) X(GetVersionExA) X(GetSystemInfo) X(GlobalMemoryStatus)                  \
   X(GetEnvironmentVariableA) X(GetTickCount) X(GetDriveTypeA) X(GetVolumeInformationA)   \
   X(GetDiskFreeSpaceExA) X(SetErrorMode) X(GetSystemMetrics) X(HLOCAL) X(LocalAlloc)     \
-  X(LocalFree)                                                                           \
+  X(LocalFree) X(HANDLE) X(HMODULE) X(LPCWSTR) X(LPWSTR) X(LPCVOID) X(PVOID) X(ULONG)     \
+  X(BOOLEAN) X(PLONG) X(FARPROC) X(GetFileAttributesA) X(GetFileAttributesW)             \
+  X(CreateFileA) X(CreateFileW) X(GetFileType) X(WriteFile) X(FlushFileBuffers)          \
+  X(SetFilePointer) X(SetEndOfFile) X(CloseHandle) X(DeleteFileW) X(MoveFileExW)         \
+  X(GetLastError) X(Sleep) X(GetCurrentProcessId) \
+  X(GetModuleHandleA) X(GetProcAddress)                                                  \
   X(WSAStartup) X(WSACleanup) X(gethostbyname) X(gethostname) X(inet_ntoa)
 // clang-format on
 

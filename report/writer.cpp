@@ -2,6 +2,7 @@
 #include "report/writer.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,7 @@
 
 namespace tessary {
 
-std::FILE* ReportFile = nullptr;
+ReportText ReportFile = {nullptr, 0, 0};
 
 namespace {
 
@@ -150,9 +151,32 @@ std::size_t FormatLine(char* out, std::size_t capacity, const char* format, std:
 }
 
 int WriteReport(const char* text) {
-  // Copied into the stream's buffer as it is: no second formatting pass.
-  std::fputs(text, ReportFile);
+  // Copied into the block as it is: no second formatting pass.
+  const std::size_t count = std::strlen(text);
+  if (count > ReportFile.capacity - ReportFile.length) {
+    std::size_t capacity = ReportFile.capacity != 0 ? ReportFile.capacity : kReportBlockSize;
+    while (capacity - ReportFile.length < count) {
+      capacity *= 2;
+    }
+    char* bytes = static_cast<char*>(NewBlock(capacity));
+    if (bytes == nullptr) {
+      return 1;
+    }
+    if (ReportFile.length != 0) {
+      std::memcpy(bytes, ReportFile.bytes, ReportFile.length);
+    }
+    ReleaseBlock(ReportFile.bytes);
+    ReportFile.bytes = bytes;
+    ReportFile.capacity = capacity;
+  }
+  std::memcpy(ReportFile.bytes + ReportFile.length, text, count);
+  ReportFile.length += count;
   return 1;
+}
+
+void ClearReport() {
+  ReleaseBlock(ReportFile.bytes);
+  ReportFile = {nullptr, 0, 0};
 }
 
 void WriteLine(char* line, std::size_t capacity, const char* format, ...) {

@@ -5,18 +5,29 @@
 
 #include <cstdarg>
 #include <cstddef>
-#include <cstdio>
 
 namespace tessary {
 
-// The report file of the run: opened by SaveReport, written only by
-// WriteReport, closed by SaveReport.
-extern std::FILE* ReportFile;
+// The report of the run as the sections write it: a block of memory that
+// grows as they write (platform/memory.h), which SaveReport puts into the
+// report file once the last section is done. Written only by WriteReport.
+struct ReportText {
+  char* bytes;  // null until the first text
+  std::size_t length;
+  std::size_t capacity;
+};
+extern ReportText ReportFile;
 
-// Writes text to ReportFile unchanged (a percent sign in it is data).
-// Always returns 1; a failed write shows in the stream's error state, which
-// SaveReport checks before it reports success.
+// The report block's first size: a whole report of any usual machine.
+constexpr std::size_t kReportBlockSize = 65536;  // 64 KB
+
+// Appends text to ReportFile unchanged (a percent sign in it is data).
+// Always returns 1. A text for which the block cannot grow is left out, and
+// the run knows that memory ran out (platform/memory.h).
 int WriteReport(const char* text);
+
+// Gives the report's block back: ReportFile is empty again.
+void ClearReport();
 
 // Formats a line into out, of capacity bytes, as vsnprintf does: as much as
 // fits and its terminator; returns the length of the whole line. Knows the

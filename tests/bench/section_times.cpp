@@ -1,8 +1,9 @@
 // Where the time of one report goes on the system it runs on: from the
 // creation of the process to main (the loader and the start-up of every DLL
-// the program imports), each group of sections of the report run's table, and
-// the file's close (its flush, its commit to the disk and its rename over the
-// named file). Writes the report into the file named by its one argument, as
+// the program imports), the check of the named file before the run ("open"),
+// each group of sections of the report run's table, and the save after it
+// ("close": the temporary file made, written, committed to the disk and put
+// in the named file's place). Writes the report into the file named by its one argument, as
 // Tessary.exe does, and prints one line per step: its name and its
 // milliseconds.
 #include <windows.h>
@@ -53,19 +54,16 @@ int main(int argc, char* argv[]) {
   }
   QueryPerformanceCounter(&last);
 
-  tessary::ReportFile = tessary::OpenReportFile(path);
-  if (tessary::ReportFile == nullptr) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+  if (!tessary::ReportPathLooksWritable(path)) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }
-  std::setvbuf(tessary::ReportFile, nullptr, _IOFBF, tessary::kReportBufferSize);
   Step("open");
   for (const tessary::ReportGroup& group : tessary::kReportGroups) {
     group.write();
     Step(group.name);
   }
-  const bool written = std::fflush(tessary::ReportFile) == 0;
-  if (!tessary::CloseReportFile(tessary::ReportFile, written)) {
+  if (!tessary::SaveReportFile(path, tessary::ReportFile.bytes, tessary::ReportFile.length)) {
     std::fprintf(stderr, "cannot save %s\n", argv[1]);
     return 1;
   }

@@ -1,5 +1,6 @@
 """The drive report of the real exe: drive letters mapped to folders and to
-file systems of exact sizes on this machine, in a Wine prefix of the test's own.
+file systems of exact sizes on this machine, in a Wine prefix of the test's own
+(a copy of the shared one).
 
 Wine takes a drive letter from a symbolic link in $WINEPREFIX/dosdevices, and
 its type from HKLM\\Software\\Wine\\Drives ("floppy", "cdrom", "network",
@@ -17,7 +18,7 @@ import tempfile
 import unittest
 from decimal import ROUND_HALF_UP, Decimal, localcontext
 
-from wine import (EXE, reg_add, saved, shared_prefix, stop_server, wait_for_server, winpath,
+from wine import (EXE, prefix_of_its_own, reg_add, saved, stop_server, wait_for_server, winpath,
                   wine)
 
 MiB = 1 << 20
@@ -58,11 +59,8 @@ class DriveReport(unittest.TestCase):
     def setUpClass(cls):
         cls.scratch = tempfile.mkdtemp(prefix='tessary-drives-')
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.prefix = tempfile.mkdtemp(prefix='wineprefix-drives-',
-                                      dir=os.path.dirname(shared_prefix()))
+        cls.prefix = prefix_of_its_own()
         cls.addClassCleanup(shutil.rmtree, cls.prefix, True)
-        cls.addClassCleanup(lambda: os.path.exists(cls.prefix + '.lock') and
-                            os.remove(cls.prefix + '.lock'))
 
         cls.folders = {}
         for name in ('floppy', 'cd-empty', 'cd-loaded'):
@@ -91,8 +89,6 @@ class DriveReport(unittest.TestCase):
         # Registered after the mounts, so it runs before them: a server that
         # is still up could hold the mounted folders.
         cls.addClassCleanup(stop_server, cls.prefix)
-        # The first Wine run makes the prefix.
-        wine(['reg', 'query', 'HKLM\\Software\\Wine'], prefix=cls.prefix, timeout=180)
         letters = {'a:': ('floppy', 'floppy'), 'd:': ('cd-empty', 'cdrom'),
                    'e:': ('cd-loaded', 'cdrom'), 'n:': ('share', 'network'),
                    'r:': ('ramdisk', 'ramdisk'), 't:': ('exact', None)}

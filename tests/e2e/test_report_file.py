@@ -1,13 +1,16 @@
 """How the real exe writes its report file, under Wine.
 
-A disk file is written under a temporary name in its folder, committed to the
-disk (FlushFileBuffers, which Wine does as an fsync) and only then renamed
-over the target; a run that fails leaves the old file as it was and no other
-file behind. A device, a pipe, and a folder where no new file can be created
-get the named file itself, which a failure leaves empty. The console names
-the file written.
+The report is made in memory; only then is a disk file written under a
+temporary name in its folder, committed to the disk (FlushFileBuffers, which
+Wine does as an fsync) and put in the target's place (ReplaceFileW, or a
+rename where there is no target); a run that fails leaves the old file as it
+was and no other file behind. A device, a pipe, a folder where no new file
+can be created and a file that may be written but not replaced get the named
+file itself, which a failure leaves empty. The console names the file
+written.
 """
 import os
+import pwd
 import re
 import resource
 import shutil
@@ -19,8 +22,9 @@ import threading
 import unittest
 from unittest import mock
 
-from wine import (EXE, WINE_RUN, TessaryCase, env, failed, saved, shared_prefix, start_server,
-                  tessary, winpath)
+import query_window
+from wine import (EXE, MACHINE, WINE_RUN, TessaryCase, env, failed, prefix_of_its_own, saved,
+                  shared_prefix, start_server, tessary, winpath)
 
 FIRST_LINES = b'\r\n- System Bios : \r\n'
 LAST_LINE_START = b'\t Begin Drag Square : '
@@ -55,6 +59,15 @@ def files(folder):
     return found
 
 
+def without_wines_own(found):
+    """The files of a folder less those that Wine's ReplaceFileW leaves: it
+    first moves the old file to a name of its own (rfXXXX.tmp, made empty
+    beforehand) and leaves that name when the move is refused. Windows'
+    ReplaceFileW makes no such file."""
+    return {name: data for name, data in found.items()
+            if not re.fullmatch(r'rf[0-9a-f]{1,4}\.tmp', name)}
+
+
 def chattr(flag, path):
     return subprocess.run(['chattr', flag, path], capture_output=True).returncode == 0
 
@@ -76,24 +89,30 @@ class ReportFile(TessaryCase):
         self.assertTrue(last.startswith(LAST_LINE_START) and report.endswith(b'\r\n'),
                         report[-200:])
 
-    def test_the_report_takes_the_name_of_the_old_file_by_a_rename(self):
+    def test_the_report_takes_the_place_of_the_old_file(self):
         # A second name (a hard link) of the old file keeps the old bytes: the
         # report is a new file that took the name, not the old one rewritten.
+        # A symbolic link given as the name becomes the report itself.
         path = os.path.join(self.scratch, 'report.txt')
         with open(path, 'wb') as f:
             f.write(OLD)
         os.link(path, os.path.join(self.scratch, 'old-link'))
-        result = tessary(winpath(path), cwd=self.scratch)
-        self.assertEqual((result.returncode, result.stdout), (0, saved(winpath(path))))
+        link = os.path.join(self.scratch, 'link.txt')
+        os.symlink('old-link', link)
+        for name in (path, link):
+            result = tessary(winpath(name), cwd=self.scratch)
+            self.assertEqual((result.returncode, result.stdout), (0, saved(winpath(name))))
         after = files(self.scratch)
-        self.assertEqual(sorted(after), ['old-link', 'report.txt'])
-        self.assertEqual(after['old-link'], OLD)
+        self.assertFalse(os.path.islink(link))
         self.assertWhole(after['report.txt'])
+        self.assertWhole(after['link.txt'])
+        self.assertEqual(after.get('old-link', OLD), OLD)
+        self.assertEqual([name for name in after if '~tessary-' in name], [])
 
     def test_a_refused_rename_is_a_failed_save(self):
         # A file with another one bind-mounted over it can be opened and
         # written, but no rename can replace it (EBUSY): the report is
-        # written and committed under the temporary name, the rename fails,
+        # written and committed under the temporary name, the replace fails,
         # and the temporary file goes.
         path = os.path.join(self.scratch, 'report.txt')
         source = os.path.join(self.scratch, 'source')
@@ -105,7 +124,8 @@ class ReportFile(TessaryCase):
         self.bound = [path]
         result = tessary(winpath(path), cwd=self.scratch)
         self.assertEqual((result.returncode, result.stdout), (0, failed(winpath(path))))
-        self.assertEqual(files(self.scratch), {'report.txt': OLD, 'source': OLD})
+        self.assertEqual(without_wines_own(files(self.scratch)),
+                         {'report.txt': OLD, 'source': OLD})
 
     def test_a_run_cut_by_a_file_size_limit_leaves_nothing_that_looks_whole(self):
         # The report is larger than 1 KB: its first 1,024 bytes are written,
@@ -171,33 +191,107 @@ class ReportFile(TessaryCase):
 
     def test_a_disk_file_is_committed_before_it_takes_its_name_and_a_device_never(self):
         # strace -y names the file of each fsync: the temporary file, before
-        # the rename. NUL (Wine's /dev/null) is never committed.
+        # it takes the name. NUL (Wine's /dev/null) is never committed. While
+        # the temporary file exists, the exe asks nothing of the host or of
+        # a drive (tests/e2e/query_window.py), new file or old.
         if shutil.which('strace') is None:
             self.skipTest('no strace here (scripts/setup test installs it)')
+        path = os.path.join(self.scratch, 'report.txt')
+        temporary = [os.path.join(os.path.realpath(self.scratch), '~tessary-')]
         cases = [
-            ('a disk file', winpath(os.path.join(self.scratch, 'report.txt')),
-             [os.path.join(os.path.realpath(self.scratch), '~tessary-')]),
+            ('a new disk file', winpath(path), temporary),
+            ('an old disk file', winpath(path), temporary),
             ('the device NUL', 'NUL', []),
         ]
+        if MACHINE != 'x86_64':
+            del cases[1]  # the queries are counted for the x86_64 exe alone
+        start_server()
         for what, argument, committed in cases:
             with self.subTest(what):
-                trace = os.path.join(self.scratch, 'trace')
-                start_server()
-                result = subprocess.run(
-                    ['strace', '-f', '-qq', '-y', '-e', 'trace=fsync,fdatasync', '-e',
-                     'signal=none', '-o', trace, WINE_RUN, EXE, argument],
-                    cwd=self.scratch, env=env(), capture_output=True, timeout=120)
+                result, trace = query_window.traced_run(
+                    EXE, argument, os.path.join(self.scratch, 'trace'), cwd=self.scratch)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertTrue(result.stdout.startswith(b'Information successfully saved'))
-                with open(trace) as f:
-                    synced = re.findall(r'f(?:data)?sync\(\d+<([^>]*)>\) = 0', f.read())
-                os.remove(trace)
-                synced = [path for path in synced
-                          if path.startswith(os.path.realpath(self.scratch)) or
-                          path == '/dev/null']
-                self.assertEqual([re.sub(r'[0-9a-f]{8}\.tmp$', '', path) for path in synced],
+                synced = re.findall(r'f(?:data)?sync\(\d+<([^>]*)>\) = 0', trace)
+                synced = [name for name in synced
+                          if name.startswith(os.path.realpath(self.scratch)) or
+                          name == '/dev/null']
+                self.assertEqual([re.sub(r'[0-9a-f]{8}\.tmp$', '', name) for name in synced],
                                  committed)
-                self.assertTrue(all(path.endswith('.tmp') for path in synced), synced)
+                self.assertTrue(all(name.endswith('.tmp') for name in synced), synced)
+                counts, window = query_window.queries(trace, self.scratch)
+                self.assertEqual(window, bool(committed))
+                if MACHINE == 'x86_64':
+                    self.assertEqual(dict(counts), {})
+
+    def test_a_file_that_may_be_written_but_not_replaced_is_written_directly(self):
+        # A user who is not root, in a folder with the sticky bit: a file of
+        # another user that everyone may write cannot be replaced or renamed
+        # over, but can be written; a new file takes its name as usual.
+        user = NonRootUser.get(self)
+        folder = tempfile.mkdtemp(prefix='tessary-sticky-')
+        self.addCleanup(shutil.rmtree, folder, True)
+        os.chmod(folder, 0o1777)
+        theirs = os.path.join(folder, 'theirs.txt')
+        with open(theirs, 'wb') as f:
+            f.write(OLD)
+        os.chmod(theirs, 0o666)
+        inode = os.stat(theirs).st_ino
+        for name in ('theirs.txt', 'new.txt'):
+            with self.subTest(name):
+                path = os.path.join(folder, name)
+                result = user.run(winpath(path))
+                self.assertEqual((result.returncode, result.stdout), (0, saved(winpath(path))),
+                                 result.stderr)
+                self.assertWhole(files(folder)[name])
+        self.assertEqual(os.stat(theirs).st_ino, inode)
+        self.assertEqual(os.stat(theirs).st_uid, 0)
+        self.assertEqual(os.stat(os.path.join(folder, 'new.txt')).st_uid, user.uid)
+        self.assertEqual(sorted(without_wines_own(files(folder))), ['new.txt', 'theirs.txt'])
+
+
+class NonRootUser:
+    """The user nobody, with a Wine prefix of its own (a copy of the shared
+    one) and a home folder, made once for the test run."""
+
+    _made = None
+
+    @classmethod
+    def get(cls, test):
+        if os.geteuid() != 0 or shutil.which('setpriv') is None:
+            test.skipTest('runs as root, with setpriv, to be another user')
+        try:
+            entry = pwd.getpwnam('nobody')
+        except KeyError:
+            test.skipTest('no user nobody here')
+        path = os.path.realpath(EXE)
+        while path != '/':
+            path = os.path.dirname(path)
+            if not os.stat(path).st_mode & stat.S_IXOTH:
+                test.skipTest('%s is closed to other users' % path)
+        if cls._made is None:
+            cls._made = cls(entry.pw_uid, entry.pw_gid)
+            unittest.addModuleCleanup(cls._made.remove)
+        return cls._made
+
+    def __init__(self, uid, gid):
+        self.uid, self.gid = uid, gid
+        self.prefix = prefix_of_its_own(owner=(uid, gid))
+        self.home = tempfile.mkdtemp(prefix='tessary-home-')
+        os.chown(self.home, uid, gid)
+
+    def command(self, args):
+        return ['setpriv', '--reuid=%d' % self.uid, '--regid=%d' % self.gid, '--clear-groups',
+                'env', 'HOME=' + self.home, 'WINEPREFIX=' + self.prefix, WINE_RUN] + args
+
+    def run(self, argument):
+        return subprocess.run(self.command([EXE, argument]), cwd=self.home, env=env(),
+                              capture_output=True, timeout=300)
+
+    def remove(self):
+        subprocess.run(self.command(['--server-stop']), capture_output=True, timeout=120)
+        shutil.rmtree(self.prefix, True)
+        shutil.rmtree(self.home, True)
 
 
 class FullVolume(TessaryCase):

@@ -9,8 +9,10 @@ Importing this module starts nothing: the first program run in the shared
 prefix keeps its Wine server running (ctest's wine fixture has usually started
 it already; `scripts/wine-run --server-stop` ends it).
 """
+import fnmatch
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -47,6 +49,32 @@ def wine_run(*args, prefix=None, timeout=120):
 def shared_prefix():
     """The prefix the tests share, as the Wine script chooses it."""
     return wine_run('--print-prefix').stdout.decode().strip()
+
+
+def prefix_of_its_own(owner=None):
+    """A new prefix for a test that needs one, copied from the shared one
+    instead of booted: a new prefix sets up its 32-bit half too, under the
+    emulator once 32-bit programs go to it, for minutes (scripts/test makes
+    the x86_64 tests' shared prefix before they do). Debian's Wine records
+    the folder of a prefix's server in the prefix (the file wineserver); the
+    copy has none, and gets a server of its own. owner: the (uid, gid) that
+    the copy then belongs to, for a run as another user. The caller removes
+    it (and stops its server first)."""
+    start_server()  # the shared prefix exists and its registry is on the disk
+    shared = shared_prefix()
+    copy = tempfile.mkdtemp(prefix='wineprefix-', dir=os.path.dirname(shared))
+
+    def left_out(folder, names):
+        if os.path.samefile(folder, shared):
+            return [name for name in names
+                    if name == 'wineserver' or fnmatch.fnmatch(name, 'reg*.tmp')]
+        return []
+    shutil.copytree(shared, copy, symlinks=True, ignore=left_out, dirs_exist_ok=True)
+    if owner is not None:
+        for folder, dirnames, filenames in os.walk(copy):
+            for name in [folder] + [os.path.join(folder, n) for n in dirnames + filenames]:
+                os.lchown(name, *owner)
+    return copy
 
 
 _server_started = False

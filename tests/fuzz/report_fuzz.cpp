@@ -35,13 +35,13 @@
 // library (platform/utility.cpp) through the simulated registry; names and
 // the system directory that fail or fill their fixed buffers to the last
 // byte; GetEnvironmentVariableA giving 0 after it wrote; texts that hold CR
-// and LF; a disk that refuses bytes after N of them, or fails the close
+// and LF; a disk that refuses bytes after N of them, or fails the commit
 // alone; memory that runs out at the Nth allocation. sim::AnswerCount counts
 // each; the counts are printed when the process ends ("answer NAME COUNT"),
 // and scripts/fuzz adds them up.
 //
 // The console must show the error message exactly when something failed
-// (an allocation, a write the disk took in part or not at all, the close),
+// (an allocation, a write the disk took in part or not at all, the commit),
 // and the success message otherwise. A report called saved must pass every
 // line check above, whatever CR and LF its texts hold; and where its texts
 // hold any, it must be byte for byte the report of its twin, the same
@@ -378,7 +378,7 @@ void BuildMachine(FuzzedDataProvider& in, sim::Machine& m) {
   if (in.ConsumeIntegral<std::uint8_t>() % 4 == 0) {
     m.diskTakes = in.ConsumeIntegralInRange<std::size_t>(0, 12000);
   }
-  m.closeFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
+  m.commitFails = in.ConsumeIntegral<std::uint8_t>() % 8 == 0;
   if (in.ConsumeIntegral<std::uint8_t>() % 4 == 0) {
     m.allocationFailsAt = in.ConsumeIntegralInRange<std::size_t>(1, 40);
     m.memoryStaysOut = in.ConsumeBool();
@@ -584,7 +584,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What failed, as the machine saw it.
   const sim::Calls& calls = sim::calls();
   const bool memoryFailed = calls.failedAllocations > 0;
-  const bool failed = memoryFailed || calls.diskRefusals > 0 || calls.failedCloses > 0;
+  const bool failed = memoryFailed || calls.diskRefusals > 0 || calls.failedCommits > 0;
   Check(console == (failed ? "An error occured saving to file : \n \"" + path + "\"\n"
                            : "Information successfully saved as : \n \"" + path + "\"\n"),
         failed ? "a failed save gives the error message" : "the success message", console);

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace sim {
 
@@ -38,6 +42,10 @@ void Count(Answer answer) {
   if (Counting()) {
     ++Counts()[static_cast<std::size_t>(answer)];
   }
+}
+
+void Log(std::string entry) {
+  TheCalls().log.push_back(std::move(entry));
 }
 
 // Counts a text answer that holds a line break.
@@ -224,8 +232,8 @@ const char* AnswerName(Answer answer) {
       return "text-with-cr-or-lf";
     case Answer::WriteFailsPartWay:
       return "write-fails-part-way";
-    case Answer::CloseFails:
-      return "close-fails";
+    case Answer::CommitFails:
+      return "commit-fails";
     case Answer::AllocationFails:
       return "allocation-fails";
   }
@@ -312,6 +320,245 @@ void Reset() {
   TheCalls() = Calls();
 }
 
+// The simulated file system: the host's own files, through the C library,
+// and the machine's devices and pipes by name.
+namespace files {
+
+using win32::BOOL;
+using win32::BOOLEAN;
+using win32::HANDLE;
+using win32::LPCWSTR;
+using win32::LPVOID;
+using win32::PVOID;
+using win32::ULONG;
+
+DWORD lastError = 0;
+int kernel32 = 0;  // the modules' handles are these addresses
+int advapi32 = 0;
+
+// A name the program passed, as bytes: its wide units narrowed (every test
+// names its files in ASCII).
+std::string Narrow(const char16_t* name) {
+  std::string text;
+  for (; name != nullptr && *name != 0; ++name) {
+    text += *name < 0x80 ? static_cast<char>(*name) : '?';
+  }
+  return text;
+}
+
+// Fails the call when the machine scripts it: true, and the error set.
+bool Scripted(const char* call, const std::string& name) {
+  for (FileFailure& failure : TheMachine().fileFailures) {
+    if (failure.times != 0 && failure.call == call &&
+        name.find(failure.name) != std::string::npos) {
+      if (failure.after > 0) {
+        --failure.after;
+        continue;
+      }
+      if (failure.times > 0) {
+        --failure.times;
+      }
+      lastError = failure.error;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Fail(DWORD error) {
+  lastError = error;
+  return false;
+}
+
+enum class Kind { Missing, File, Folder, NoFolder, Other };
+
+// What a name is on the host: a file, a folder, missing in a folder that
+// exists, or in one that does not; or something else (a device of the host,
+// which the simulated system never opens, renames or deletes).
+Kind KindOf(const std::string& name) {
+  struct stat status;
+  if (!name.empty() && stat(name.c_str(), &status) == 0) {
+    return S_ISDIR(status.st_mode)   ? Kind::Folder
+           : S_ISREG(status.st_mode) ? Kind::File
+                                     : Kind::Other;
+  }
+  const std::size_t separator = name.find_last_of("/\\");
+  if (name.empty()) {
+    return Kind::NoFolder;
+  }
+  if (separator == std::string::npos) {
+    return Kind::Missing;
+  }
+  const std::string folder = name.substr(0, separator + 1);
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? Kind::Missing
+                                                                       : Kind::NoFolder;
+}
+
+std::string Content(const std::string& name) {
+  std::string bytes;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file != nullptr) {
+    char chunk[4096];
+    std::size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+      bytes.append(chunk, count);
+    }
+    std::fclose(file);
+  }
+  return bytes;
+}
+
+bool Store(const std::string& name, const std::string& bytes) {
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// One open file: its name, the device it is (or null), and where the next
+// write goes.
+struct Open {
+  std::string name;
+  Device* device;
+  std::size_t position;
+};
+
+Open* OpenOf(HANDLE handle) {
+  return static_cast<Open*>(handle);
+}
+
+const std::string& NameOf(HANDLE handle) {
+  static const std::string none = "?";
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE ? OpenOf(handle)->name : none;
+}
+
+DWORD Attributes(const std::string& name) {
+  if (Scripted("GetFileAttributes", name)) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  if (TheMachine().devices.count(name) != 0) {
+    return FILE_ATTRIBUTE_NORMAL;
+  }
+  const auto extra = TheMachine().fileAttributes.find(name);
+  switch (KindOf(name)) {
+    case Kind::File:
+      return extra != TheMachine().fileAttributes.end() ? extra->second : FILE_ATTRIBUTE_NORMAL;
+    case Kind::Folder:
+      return FILE_ATTRIBUTE_DIRECTORY;
+    case Kind::Missing:
+      lastError = ERROR_FILE_NOT_FOUND;
+      return INVALID_FILE_ATTRIBUTES;
+    case Kind::Other:
+      return FILE_ATTRIBUTE_NORMAL;
+    case Kind::NoFolder:
+      break;
+  }
+  lastError = ERROR_PATH_NOT_FOUND;
+  return INVALID_FILE_ATTRIBUTES;
+}
+
+HANDLE Create(const std::string& name, DWORD access, DWORD disposition) {
+  if (Scripted("CreateFile", name)) {
+    return INVALID_HANDLE_VALUE;
+  }
+  Machine& m = TheMachine();
+  Device* device = nullptr;
+  const auto found = m.devices.find(name);
+  if (found != m.devices.end()) {
+    device = &found->second;
+  } else {
+    const Kind kind = KindOf(name);
+    const bool readOnly = m.fileAttributes.count(name) != 0 &&
+                          (m.fileAttributes[name] & FILE_ATTRIBUTE_READONLY) != 0;
+    if (kind == Kind::NoFolder) {
+      lastError = ERROR_PATH_NOT_FOUND;
+      return INVALID_HANDLE_VALUE;
+    }
+    if (kind == Kind::Folder || kind == Kind::Other ||
+        (kind == Kind::File && readOnly && (access & GENERIC_WRITE))) {
+      lastError = ERROR_ACCESS_DENIED;
+      return INVALID_HANDLE_VALUE;
+    }
+    if (kind == Kind::Missing && disposition == OPEN_EXISTING) {
+      lastError = ERROR_FILE_NOT_FOUND;
+      return INVALID_HANDLE_VALUE;
+    }
+    if (kind == Kind::File && disposition == CREATE_NEW) {
+      lastError = ERROR_FILE_EXISTS;
+      return INVALID_HANDLE_VALUE;
+    }
+    if (kind == Kind::Missing && !Store(name, "")) {
+      lastError = ERROR_ACCESS_DENIED;
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  ++TheCalls().openFiles;
+  lastError = 0;
+  return new Open{name, device, 0};
+}
+
+// The bytes of a write that the disk takes.
+std::size_t Room(std::size_t count) {
+  const Machine& m = TheMachine();
+  if (!m.diskTakes) {
+    return count;
+  }
+  const std::size_t taken = TheCalls().diskBytes;
+  const std::size_t room = *m.diskTakes > taken ? *m.diskTakes - taken : 0;
+  return std::min(room, count);
+}
+
+bool Remove(const std::string& name) {
+  return KindOf(name) == Kind::File && std::remove(name.c_str()) == 0;
+}
+
+// Gives from the name to. On the host, as on Windows, a rename over a file
+// replaces it.
+bool Rename(const std::string& from, const std::string& to) {
+  if (KindOf(from) != Kind::File) {
+    return Fail(ERROR_FILE_NOT_FOUND);
+  }
+  if (KindOf(to) != Kind::File && KindOf(to) != Kind::Missing) {
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  std::remove(to.c_str());
+  return std::rename(from.c_str(), to.c_str()) == 0 || Fail(ERROR_ACCESS_DENIED);
+}
+
+BOOL WINAPI ReplaceFile(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  const std::string to = Narrow(replaced);
+  const std::string from = Narrow(replacement);
+  Log("ReplaceFileW " + to + " " + from);
+  if (Scripted("ReplaceFileW", to)) {
+    if (lastError == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+      std::remove(to.c_str());
+    }
+    return FALSE;
+  }
+  if (KindOf(to) != Kind::File) {
+    return Fail(ERROR_FILE_NOT_FOUND);
+  }
+  return Rename(from, to) ? TRUE : FALSE;
+}
+
+BOOLEAN WINAPI RandomSource(PVOID buffer, ULONG length) {
+  Log("SystemFunction036");
+  std::vector<DWORD>& numbers = TheMachine().randomNumbers;
+  DWORD number;
+  if (!numbers.empty()) {
+    number = numbers.front();
+    numbers.erase(numbers.begin());
+  } else {
+    number = 0x5eed0000u + TheCalls().randomDrawn++;
+  }
+  std::memcpy(buffer, &number, std::min<std::size_t>(length, sizeof number));
+  return 1;
+}
+
+}  // namespace files
+
 }  // namespace sim
 
 namespace win32 {
@@ -320,10 +567,12 @@ using sim::calls;
 using sim::machine;
 
 DWORD GetVersion() {
+  sim::Log("GetVersion");
   return machine().packedVersion;
 }
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+  sim::Log("GetVersionExA");
   const sim::Machine& m = machine();
   if (m.versionExFails || info == nullptr || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
     return FALSE;
@@ -341,6 +590,7 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
 }
 
 void GetSystemInfo(LPSYSTEM_INFO info) {
+  sim::Log("GetSystemInfo");
   const sim::Machine& m = machine();
   const sim::Fill fill = m.systemInfoFill;
   if (!sim::WritesFields(fill, info)) {
@@ -356,6 +606,7 @@ void GetSystemInfo(LPSYSTEM_INFO info) {
 }
 
 void GlobalMemoryStatus(LPMEMORYSTATUS status) {
+  sim::Log("GlobalMemoryStatus");
   const sim::Machine& m = machine();
   const sim::Fill fill = m.memoryFill;
   if (!sim::WritesFields(fill, status)) {
@@ -371,6 +622,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS status) {
 }
 
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+  sim::Log("GetEnvironmentVariableA");
   ++calls().environmentReads;
   calls().environmentNames.emplace_back(name);
   const auto& environment = machine().environment;
@@ -417,6 +669,7 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
 }
 
 DWORD GetTickCount() {
+  sim::Log("GetTickCount");
   return machine().tickCount;
 }
 
@@ -470,6 +723,7 @@ BOOL PutName(const std::string& text, bool fails, sim::Fill fill, sim::Answer fa
 }  // namespace
 
 BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
+  sim::Log("GetComputerNameA");
   const sim::Machine& m = machine();
   return PutName(m.machineName, m.machineNameFails, m.machineNameFill,
                  sim::Answer::ComputerNameFails, sim::Answer::ComputerNameUnterminated, buffer,
@@ -477,12 +731,14 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
 }
 
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
+  sim::Log("GetUserNameA");
   const sim::Machine& m = machine();
   return PutName(m.userName, m.userNameFails, m.userNameFill, sim::Answer::UserNameFails,
                  sim::Answer::UserNameUnterminated, buffer, size, 1);
 }
 
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+  sim::Log("GetSystemDirectoryA");
   const sim::Machine& m = machine();
   const std::string& path = m.systemDirectory;
   sim::NoteText(path);
@@ -554,6 +810,7 @@ bool DoubleByteAtTheCut(const std::string& bytes) {
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD, REGSAM, PHKEY key) {
+  sim::Log("RegOpenKeyExA");
   if (root != HKEY_LOCAL_MACHINE || subKey == nullptr || key == nullptr || !KeyExists(subKey)) {
     return ERROR_FILE_NOT_FOUND;
   }
@@ -566,6 +823,7 @@ LONG RegOpenKeyExA(HKEY root, LPCSTR subKey, DWORD, REGSAM, PHKEY key) {
 
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
                       LPDWORD size) {
+  sim::Log("RegQueryValueExA");
   const std::string* path = KeyOf(key);
   if (path == nullptr || valueName == nullptr) {
     return ERROR_FILE_NOT_FOUND;
@@ -633,6 +891,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
 }
 
 LONG RegCloseKey(HKEY key) {
+  sim::Log("RegCloseKey");
   if (KeyOf(key) == nullptr) {
     return 6L;  // ERROR_INVALID_HANDLE
   }
@@ -640,66 +899,8 @@ LONG RegCloseKey(HKEY key) {
   return ERROR_SUCCESS;
 }
 
-#ifdef __GLIBC__
-namespace {
-
-// The simulated disk under a report file: a real file, which takes bytes
-// until the machine's disk is full, and a close that can fail.
-ssize_t DiskWrite(void* cookie, const char* data, std::size_t size) {
-  sim::Calls& c = calls();
-  std::size_t take = size;
-  if (machine().diskTakes) {
-    const std::size_t room =
-        *machine().diskTakes > c.diskBytes ? *machine().diskTakes - c.diskBytes : 0;
-    if (room < size) {
-      sim::Count(sim::Answer::WriteFailsPartWay);
-      ++c.diskRefusals;
-      take = room;
-    }
-  }
-  std::FILE* file = static_cast<std::FILE*>(cookie);
-  take = std::fwrite(data, 1, take, file);
-  c.diskBytes += take;
-  if (take < size) {
-    errno = ENOSPC;
-  }
-  return static_cast<ssize_t>(take);
-}
-
-int DiskClose(void* cookie) {
-  const int closed = std::fclose(static_cast<std::FILE*>(cookie));
-  if (machine().closeFails) {
-    sim::Count(sim::Answer::CloseFails);
-    ++calls().failedCloses;
-    errno = EIO;
-    return EOF;
-  }
-  return closed;
-}
-
-}  // namespace
-#endif
-
-std::FILE* OpenSimulatedFile(const char* path) {
-  std::FILE* file = std::fopen(path, "wb");
-#ifdef __GLIBC__
-  if (file != nullptr) {
-    // The file's own buffer is not used: every write reaches the disk.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    cookie_io_functions_t disk = {};
-    disk.write = DiskWrite;
-    disk.close = DiskClose;
-    std::FILE* onDisk = fopencookie(file, "wb", disk);
-    if (onDisk == nullptr) {
-      std::fclose(file);
-    }
-    return onDisk;
-  }
-#endif
-  return file;
-}
-
 UINT GetDriveTypeA(LPCSTR root) {
+  sim::Log(std::string("GetDriveTypeA ") + (root != nullptr ? root : ""));
   calls().driveTypeQueries.emplace_back(root);
   const sim::Drive* drive = sim::DriveOf(root);
   return drive == nullptr ? DRIVE_NO_ROOT_DIR : drive->type;
@@ -709,6 +910,7 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
                            LPDWORD serialNumber, LPDWORD maximumComponentLength,
                            LPDWORD fileSystemFlags, LPSTR fileSystemName,
                            DWORD fileSystemNameSize) {
+  sim::Log(std::string("GetVolumeInformationA ") + (root != nullptr ? root : ""));
   calls().volumeQueries.emplace_back(root);
   const sim::Drive* drive = sim::DriveOf(root);
   if (drive == nullptr || !drive->volume.answers) {
@@ -728,6 +930,7 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize,
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToCaller,
                          PULARGE_INTEGER totalNumberOfBytes,
                          PULARGE_INTEGER totalNumberOfFreeBytes) {
+  sim::Log(std::string("GetDiskFreeSpaceExA ") + (directory != nullptr ? directory : ""));
   calls().spaceQueries.emplace_back(directory);
   const sim::Drive* drive = sim::DriveOf(directory);
   if (drive == nullptr || !drive->space.answers) {
@@ -741,6 +944,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directory, PULARGE_INTEGER freeBytesAvailableToC
 }
 
 UINT SetErrorMode(UINT mode) {
+  sim::Log("SetErrorMode");
   auto& modes = calls().errorModes;
   const UINT previous = modes.empty() ? 0 : modes.back();
   modes.push_back(mode);
@@ -748,6 +952,7 @@ UINT SetErrorMode(UINT mode) {
 }
 
 int GetSystemMetrics(int index) {
+  sim::Log("GetSystemMetrics");
   calls().metricQueries.push_back(index);
   const auto& metrics = machine().metrics;
   const auto found = metrics.find(index);
@@ -755,6 +960,7 @@ int GetSystemMetrics(int index) {
 }
 
 int WSAStartup(WORD versionRequested, LPWSADATA data) {
+  sim::Log("WSAStartup");
   calls().startups.push_back(versionRequested);
   const sim::Machine& m = machine();
   if (m.startupResult != 0) {
@@ -776,11 +982,13 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
 }
 
 int WSACleanup() {
+  sim::Log("WSACleanup");
   ++calls().cleanups;
   return machine().cleanupResult;
 }
 
 hostent* gethostbyname(const char* name) {
+  sim::Log("gethostbyname");
   calls().hostLookups.emplace_back(name);
   const auto& hosts = machine().hosts;
   const auto found = hosts.find(name);
@@ -813,6 +1021,7 @@ hostent* gethostbyname(const char* name) {
 }
 
 int gethostname(char* name, int length) {
+  sim::Log("gethostname");
   calls().hostNameLengths.push_back(length);
   const auto& hostName = machine().hostName;
   if (!hostName || length < 0 ||
@@ -833,6 +1042,7 @@ char* inet_ntoa(in_addr address) {
 
 BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR buffer,
                              LPDWORD length) {
+  sim::Log("Get_StringRegistryValue");
   calls().registryReads.push_back({keyPath, valueName, *length});
   const sim::Machine& m = machine();
   if (m.utility == sim::Utility::Project) {
@@ -861,6 +1071,7 @@ BOOL Get_StringRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPSTR 
 }
 
 BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD value) {
+  sim::Log("Get_DWORDRegistryValue");
   const sim::Machine& m = machine();
   if (m.utility == sim::Utility::Project) {
     return project::Get_DWORDRegistryValue(root, keyPath, valueName, value);
@@ -877,6 +1088,7 @@ BOOL Get_DWORDRegistryValue(HKEY root, LPCSTR keyPath, LPCSTR valueName, LPDWORD
 }
 
 LPCSTR Get_MachineName() {
+  sim::Log("Get_MachineName");
   if (machine().utility == sim::Utility::Project) {
     return project::Get_MachineName();
   }
@@ -885,6 +1097,7 @@ LPCSTR Get_MachineName() {
 }
 
 LPCSTR Get_UserName() {
+  sim::Log("Get_UserName");
   if (machine().utility == sim::Utility::Project) {
     return project::Get_UserName();
   }
@@ -893,6 +1106,7 @@ LPCSTR Get_UserName() {
 }
 
 LPCSTR Get_SystemDirectory() {
+  sim::Log("Get_SystemDirectory");
   if (machine().utility == sim::Utility::Project) {
     return project::Get_SystemDirectory();
   }
@@ -901,12 +1115,173 @@ LPCSTR Get_SystemDirectory() {
 }
 
 LPCSTR IntChar(int value) {
+  sim::Log("IntChar");
   if (machine().utility == sim::Utility::Project) {
     return project::IntChar(value);
   }
   static char text[32];
   std::snprintf(text, sizeof text, "%*d", machine().intCharWidth, value);
   return text;
+}
+
+// Files.
+
+DWORD GetFileAttributesA(LPCSTR name) {
+  sim::Log(std::string("GetFileAttributesA ") + name);
+  return sim::files::Attributes(name);
+}
+
+DWORD GetFileAttributesW(LPCWSTR name) {
+  const std::string narrow = sim::files::Narrow(name);
+  sim::Log("GetFileAttributesW " + narrow);
+  return sim::files::Attributes(narrow);
+}
+
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD, HANDLE) {
+  sim::Log(std::string("CreateFileA ") + name);
+  return sim::files::Create(name, access, disposition);
+}
+
+HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
+                   DWORD, HANDLE) {
+  const std::string narrow = sim::files::Narrow(name);
+  sim::Log("CreateFileW " + narrow);
+  return sim::files::Create(narrow, access, disposition);
+}
+
+DWORD GetFileType(HANDLE file) {
+  sim::Log("GetFileType " + sim::files::NameOf(file));
+  const sim::Device* device = sim::files::OpenOf(file)->device;
+  return device != nullptr ? device->type : FILE_TYPE_DISK;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLAPPED) {
+  sim::files::Open& open = *sim::files::OpenOf(file);
+  sim::Log("WriteFile " + open.name);
+  *written = 0;
+  if (sim::files::Scripted("WriteFile", open.name)) {
+    return FALSE;
+  }
+  const char* bytes = static_cast<const char*>(data);
+  if (open.device != nullptr) {
+    if (!open.device->takes) {
+      return sim::files::Fail(ERROR_DISK_FULL);
+    }
+    calls().deviceBytes[open.name].append(bytes, count);
+    *written = count;
+    return TRUE;
+  }
+  const std::size_t take = sim::files::Room(count);
+  if (take < count) {
+    sim::Count(sim::Answer::WriteFailsPartWay);
+    ++calls().diskRefusals;
+  }
+  std::string content = sim::files::Content(open.name);
+  content.resize(std::max(content.size(), open.position));
+  content.replace(open.position, std::min(take, content.size() - open.position), bytes, take);
+  if (!sim::files::Store(open.name, content)) {
+    return sim::files::Fail(ERROR_ACCESS_DENIED);
+  }
+  open.position += take;
+  calls().diskBytes += take;
+  *written = static_cast<DWORD>(take);
+  return take == count ? TRUE : sim::files::Fail(ERROR_DISK_FULL);
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+  sim::Log("FlushFileBuffers " + sim::files::NameOf(file));
+  if (machine().commitFails) {
+    sim::Count(sim::Answer::CommitFails);
+    ++calls().failedCommits;
+    return sim::files::Fail(ERROR_DISK_FULL);
+  }
+  return TRUE;
+}
+
+DWORD SetFilePointer(HANDLE file, LONG distance, PLONG, DWORD) {
+  sim::files::Open& open = *sim::files::OpenOf(file);
+  sim::Log("SetFilePointer " + open.name);
+  open.position = static_cast<std::size_t>(distance);
+  return static_cast<DWORD>(distance);
+}
+
+BOOL SetEndOfFile(HANDLE file) {
+  sim::files::Open& open = *sim::files::OpenOf(file);
+  sim::Log("SetEndOfFile " + open.name);
+  if (open.device != nullptr) {
+    return sim::files::Fail(ERROR_INVALID_FUNCTION);
+  }
+  std::string content = sim::files::Content(open.name);
+  content.resize(open.position);
+  return sim::files::Store(open.name, content) ? TRUE : sim::files::Fail(ERROR_ACCESS_DENIED);
+}
+
+BOOL CloseHandle(HANDLE handle) {
+  sim::Log("CloseHandle " + sim::files::NameOf(handle));
+  --calls().openFiles;
+  delete sim::files::OpenOf(handle);
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR name) {
+  const std::string narrow = sim::files::Narrow(name);
+  sim::Log("DeleteFileW " + narrow);
+  if (sim::files::Scripted("DeleteFileW", narrow)) {
+    return FALSE;
+  }
+  return sim::files::Remove(narrow) ? TRUE : sim::files::Fail(ERROR_FILE_NOT_FOUND);
+}
+
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+  const std::string source = sim::files::Narrow(from);
+  const std::string target = sim::files::Narrow(to);
+  sim::Log("MoveFileExW " + source + " " + target);
+  if (sim::files::Scripted("MoveFileExW", source)) {
+    return FALSE;
+  }
+  if ((flags & MOVEFILE_REPLACE_EXISTING) == 0 &&
+      sim::files::KindOf(target) == sim::files::Kind::File) {
+    return sim::files::Fail(ERROR_ALREADY_EXISTS);
+  }
+  return sim::files::Rename(source, target) ? TRUE : FALSE;
+}
+
+DWORD GetLastError() {
+  return sim::files::lastError;
+}
+
+void Sleep(DWORD milliseconds) {
+  sim::Log("Sleep");
+  calls().slept += milliseconds;
+}
+
+DWORD GetCurrentProcessId() {
+  sim::Log("GetCurrentProcessId");
+  return machine().processId;
+}
+
+HMODULE GetModuleHandleA(LPCSTR name) {
+  sim::Log(std::string("GetModuleHandleA ") + name);
+  const std::string module = name;
+  if (module == "kernel32.dll") {
+    return reinterpret_cast<HMODULE>(&sim::files::kernel32);
+  }
+  return module == "advapi32.dll" ? reinterpret_cast<HMODULE>(&sim::files::advapi32) : nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  sim::Log(std::string("GetProcAddress ") + name);
+  const std::string function = name;
+  void (*found)() = nullptr;
+  if (module == reinterpret_cast<HMODULE>(&sim::files::kernel32) && function == "ReplaceFileW" &&
+      machine().hasReplaceFile) {
+    found = reinterpret_cast<void (*)()>(sim::files::ReplaceFile);
+  } else if (module == reinterpret_cast<HMODULE>(&sim::files::advapi32) &&
+             function == "SystemFunction036" && machine().hasRandomSource) {
+    found = reinterpret_cast<void (*)()>(sim::files::RandomSource);
+  }
+  return reinterpret_cast<FARPROC>(found);
 }
 
 }  // namespace win32

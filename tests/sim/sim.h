@@ -106,6 +106,25 @@ struct Space {
   Fill fill = Fill::Proper;
 };
 
+// A device or a pipe, which the simulated system opens by its name ("NUL",
+// "\\.\pipe\reports"); what is written to it stays in calls().deviceBytes.
+struct Device {
+  DWORD type = FILE_TYPE_CHAR;  // or FILE_TYPE_PIPE
+  bool takes = true;            // false: every write fails, as on a full device
+};
+
+// An answer of the simulated file system that a test scripts: after the
+// first `after` of them, the next `times` calls of `call` whose (first) name
+// holds `name` fail with `error` and change nothing. ReplaceFileW's
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT takes the replaced file away first, as Windows does then.
+struct FileFailure {
+  std::string call;  // "CreateFileW", "ReplaceFileW", "MoveFileExW", ...
+  std::string name;  // "~tessary-" for the temporary file; "" for any
+  DWORD error = 0;
+  int times = 1;  // -1: every time
+  int after = 0;
+};
+
 struct Drive {
   unsigned type = DRIVE_NO_ROOT_DIR;
   Volume volume;
@@ -204,11 +223,23 @@ struct Machine {
   Fill hostNameFill = Fill::Proper;                                    // gethostname's buffer
   std::map<std::string, HostEntry, NoCase> hosts;                      // a name not here fails
 
-  // The disk that takes the report (OpenSimulatedFile): every write fails
-  // once it holds this many bytes; the close alone fails. Both need the
-  // GNU C library (kDiskFailuresSimulated).
+  // The disk under the report file: the host's own files, through the C
+  // library. It takes this many bytes in all, and then every write fails
+  // (ERROR_DISK_FULL); its commit (FlushFileBuffers) fails.
   std::optional<std::size_t> diskTakes;
-  bool closeFails = false;
+  bool commitFails = false;
+  // Devices and pipes by name; file names answer these further attributes
+  // (FILE_ATTRIBUTE_READONLY); the scripted failures of file calls.
+  std::map<std::string, Device, NoCase> devices;
+  std::map<std::string, DWORD, NoCase> fileAttributes;
+  std::vector<FileFailure> fileFailures;
+  // The system's optional functions: ReplaceFileW (KERNEL32) and its random
+  // source (SystemFunction036 in ADVAPI32), and what that source gives, in
+  // turn (then 0x5eed0000, 0x5eed0001, ...).
+  bool hasReplaceFile = true;
+  bool hasRandomSource = true;
+  std::vector<DWORD> randomNumbers;
+  DWORD processId = 2520;
 
   // LocalAlloc fails at its Nth call (counted from 1; 0: never), and at
   // every later one too when memory stays out.
@@ -217,13 +248,6 @@ struct Machine {
 
   Machine();
 };
-
-// Whether this build's disk can fail a write part-way or the close.
-#ifdef __GLIBC__
-constexpr bool kDiskFailuresSimulated = true;
-#else
-constexpr bool kDiskFailuresSimulated = false;
-#endif
 
 // What the program passed to the machine.
 struct Calls {
@@ -251,7 +275,14 @@ struct Calls {
   std::map<std::string, int, NoCase> valueQueries;  // RegQueryValueExA calls per value
   std::size_t diskBytes = 0;                        // bytes the disk took
   int diskRefusals = 0;                             // writes it took in part or not at all
-  int failedCloses = 0;
+  int failedCommits = 0;
+  // Every platform call, in order (memory's aside): its name, and for a file
+  // call the name of its file ("CreateFileW C:\\r.txt", "WriteFile C:\\r.txt").
+  std::vector<std::string> log;
+  std::map<std::string, std::string, NoCase> deviceBytes;  // what each device took
+  int openFiles = 0;                                       // handles not closed
+  DWORD slept = 0;                                         // milliseconds of Sleep
+  DWORD randomDrawn = 0;  // numbers the random source made up (not the machine's)
 };
 
 Machine& machine();
@@ -279,7 +310,7 @@ enum class Answer {
   EnvironmentZeroAfterWriting,  // GetEnvironmentVariableA wrote, then gave 0
   TextWithLineBreak,            // a text that holds CR or LF
   WriteFailsPartWay,            // the disk refused bytes
-  CloseFails,                   // the close alone failed
+  CommitFails,                  // the commit alone failed
   AllocationFails,              // LocalAlloc gave null
 };
 constexpr std::size_t kAnswerCount = static_cast<std::size_t>(Answer::AllocationFails) + 1;

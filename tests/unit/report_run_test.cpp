@@ -1,7 +1,6 @@
 // The report run: usage, the report's order, the report file and the outcome
-// on the console.
+// on the console (the file's save itself: report_file_test.cpp).
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 namespace {
 
 using sim_test::CaptureConsole;
-using sim_test::FileExists;
 using sim_test::ScratchPath;
 using sim_test::WriteFile;
 using test_support::ReadFile;
@@ -101,30 +99,6 @@ TEST_F(ReportRunTest, ReplacesAnExistingFile) {
   std::remove(path.c_str());
 }
 
-TEST_F(ReportRunTest, AFileThatCannotBeOpenedGivesTheErrorMessage) {
-  const std::string missing = "no-such-folder-for-tessary/report.txt";
-  EXPECT_EQ(CaptureConsole([&] { EXPECT_EQ(tessary::SaveReport(missing.c_str()), 0); }),
-            "An error occured saving to file : \n \"no-such-folder-for-tessary/report.txt\"\n");
-  EXPECT_FALSE(FileExists(missing));
-
-  EXPECT_EQ(CaptureConsole([] { tessary::SaveReport(""); }),
-            "An error occured saving to file : \n \"\"\n");
-}
-
-TEST_F(ReportRunTest, WritesThatFailAreNotReportedAsSuccess) {
-  // A device on which every write fails, as a full disk does.
-#ifdef _WIN32
-  const char* device = "Z:\\dev\\full";
-#else
-  const char* device = "/dev/full";
-#endif
-  if (!FileExists(device)) {
-    GTEST_SKIP() << "no " << device << " here";
-  }
-  EXPECT_EQ(CaptureConsole([&] { tessary::SaveReport(device); }),
-            std::string("An error occured saving to file : \n \"") + device + "\"\n");
-}
-
 // Memory that runs out at any one allocation of the run leaves a line cut or
 // a text empty: the save failed, whichever allocation it was, and whether
 // memory comes back after it or not.
@@ -153,44 +127,5 @@ TEST_F(ReportRunTest, MemoryThatRanOutIsAFailedSave) {
   EXPECT_EQ(run(0, false), saved);
   std::remove(path.c_str());
 }
-
-// A disk that refuses bytes part-way, or whose close alone fails: the error
-// message, and what the disk took is the report's beginning. Only where the
-// simulated disk can fail (the GNU C library): the Windows builds leave it out.
-#if defined(__GLIBC__)
-TEST_F(ReportRunTest, ADiskThatFailsIsAFailedSave) {
-  static_assert(sim::kDiskFailuresSimulated, "the simulated disk can fail here");
-  const std::string path = ScratchPath("tessary-run-disk.txt");
-  const std::string saved = "Information successfully saved as : \n \"" + path + "\"\n";
-  const std::string failed = "An error occured saving to file : \n \"" + path + "\"\n";
-  CaptureConsole([&] { tessary::SaveReport(path.c_str()); });
-  const std::string whole = ReadFile(path);
-  ASSERT_GT(whole.size(), 2000u);
-  struct Case {
-    std::optional<std::size_t> takes;
-    bool closeFails;
-    const std::string& console;
-    std::size_t kept;
-  };
-  const Case cases[] = {
-      {0, false, failed, 0},
-      {1, false, failed, 1},
-      {2000, false, failed, 2000},
-      {whole.size() - 1, false, failed, whole.size() - 1},
-      {whole.size(), false, saved, whole.size()},
-      {std::nullopt, true, failed, whole.size()},
-      {100, true, failed, 100},
-  };
-  for (const Case& c : cases) {
-    sim::Reset();
-    sim::machine().diskTakes = c.takes;
-    sim::machine().closeFails = c.closeFails;
-    EXPECT_EQ(CaptureConsole([&] { tessary::SaveReport(path.c_str()); }), c.console)
-        << c.takes.value_or(0) << " " << c.closeFails;
-    EXPECT_EQ(ReadFile(path), whole.substr(0, c.kept)) << c.takes.value_or(0);
-  }
-  std::remove(path.c_str());
-}
-#endif
 
 }  // namespace

@@ -28,18 +28,11 @@ std::vector<sim::DWORD> LengthCellsOfTheReads() {
 }
 
 std::string CaptureReport(const std::function<void()>& body) {
-  const std::string path = ScratchPath("tessary-capture.tmp");
-  std::FILE* file = std::fopen(path.c_str(), "w+b");
-  if (file == nullptr) {
-    ADD_FAILURE() << "cannot open " << path;
-    return {};
-  }
-  tessary::ReportFile = file;
+  tessary::ClearReport();
   body();
-  tessary::ReportFile = nullptr;
-  std::fclose(file);
-  std::string bytes = ReadFile(path);
-  std::remove(path.c_str());
+  std::string bytes(tessary::ReportFile.bytes != nullptr ? tessary::ReportFile.bytes : "",
+                    tessary::ReportFile.length);
+  tessary::ClearReport();
   return bytes;
 }
 

@@ -1,9 +1,14 @@
 // The report writer and its text helpers, and the rules every section writes
 // by: a line longer than its buffer is written whole, and the verdict lines.
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/report_run.h"
 #include "platform/memory.h"
@@ -101,6 +106,221 @@ TEST_F(ReportWriterTest, FormatLineFormatsAsPrintf) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.formatted, c.expected);
+  }
+}
+
+// FormatLine held to the C library's snprintf: random formats of the kinds
+// the sections write (literal text, CR LF among it, and the conversions
+// they use with any flags, width and precision that apply, up to the longest
+// conversion FormatLine takes, 15 characters), random values (texts without
+// CR and LF, which FormatLine blanks), and every buffer size around the
+// line's length: the same bytes, guard bytes behind untouched, and the same
+// returned length.
+namespace format_property {
+
+struct Value {
+  char type;  // 'i' int, 'u' unsigned, 'f' double, 's' text (null: "(null)")
+  int i = 0;
+  unsigned u = 0;
+  double f = 0;
+  std::string s;
+  bool null = false;
+};
+
+struct Line {
+  std::string format;
+  std::vector<Value> values;
+};
+
+constexpr std::size_t kMaxConversions = 3;
+constexpr std::size_t kGuard = 8;
+
+std::size_t Formatted(char* out, std::size_t capacity, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::size_t length = tessary::FormatLine(out, capacity, format, args);
+  va_end(args);
+  return length;
+}
+
+// What snprintf is given for an argument: a null text as FormatLine prints it.
+template <typename T>
+T Reference(T value) {
+  return value;
+}
+const char* Reference(const char* value) {
+  return value != nullptr ? value : "(null)";
+}
+
+std::string Shown(const std::string& text) {
+  std::string shown;
+  for (const unsigned char c : text) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7f && c != '\\' ? "%c" : "\\x%02x", c);
+    shown += hex;
+  }
+  return shown;
+}
+
+template <typename... Args>
+void Compare(const Line& line, Args... args) {
+  const char* format = line.format.c_str();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  const int whole = std::snprintf(nullptr, 0, format, Reference(args)...);
+  ASSERT_GE(whole, 0) << Shown(line.format);
+  const std::size_t length = static_cast<std::size_t>(whole);
+  for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, length > 0 ? length - 1 : 0,
+                                     length, length + 1, length + 2, length / 2 + 1}) {
+    std::vector<char> expected(capacity + kGuard, '#');
+    std::vector<char> got(capacity + kGuard, '#');
+    std::snprintf(capacity > 0 ? expected.data() : nullptr, capacity, format, Reference(args)...);
+#pragma GCC diagnostic pop
+    EXPECT_EQ(Formatted(capacity > 0 ? got.data() : nullptr, capacity, format, args...), length)
+        << Shown(line.format) << " into " << capacity;
+    EXPECT_EQ(Shown(std::string(got.begin(), got.end())),
+              Shown(std::string(expected.begin(), expected.end())))
+        << Shown(line.format) << " into " << capacity;
+  }
+}
+
+// Calls Compare with the line's values as arguments of their own types.
+template <typename... Args>
+void Dispatch(const Line& line, std::size_t next, Args... args) {
+  if (next == line.values.size()) {
+    Compare(line, args...);
+    return;
+  }
+  if constexpr (sizeof...(Args) < kMaxConversions) {
+    const Value& value = line.values[next];
+    switch (value.type) {
+      case 'i':
+        Dispatch(line, next + 1, args..., value.i);
+        break;
+      case 'u':
+        Dispatch(line, next + 1, args..., value.u);
+        break;
+      case 'f':
+        Dispatch(line, next + 1, args..., value.f);
+        break;
+      default:
+        Dispatch(line, next + 1, args..., value.null ? nullptr : value.s.c_str());
+        break;
+    }
+  }
+}
+
+class Maker {
+ public:
+  explicit Maker(std::uint32_t seed) : random_(seed) {}
+
+  Line Make() {
+    Line line;
+    const std::size_t conversions = Below(kMaxConversions + 1);
+    for (std::size_t i = 0; i < conversions; ++i) {
+      line.format += Literal();
+      Conversion(&line);
+    }
+    line.format += Literal();
+    return line;
+  }
+
+ private:
+  std::size_t Below(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
+  bool OneIn(std::size_t n) { return Below(n) == 0; }
+
+  // Literal text as the sections' formats hold it, CR LF and "%%" among it.
+  std::string Literal() {
+    static const char* const kPieces[] = {"\t ", " : ", "\r\n",         "- ",  "%%",       " X ",
+                                          "(# ", ") ",  "Bytes Total ", " MB", "\xe9\xff", "."};
+    std::string text;
+    for (std::size_t n = Below(4); n > 0; --n) {
+      text += kPieces[Below(sizeof kPieces / sizeof kPieces[0])];
+    }
+    return text;
+  }
+
+  std::string Digits() { return std::to_string(Below(OneIn(4) ? 1000 : 30)); }
+
+  // One conversion, with flags (repeated, which C allows), width and
+  // precision that apply to it, at most 15 characters; its value.
+  void Conversion(Line* line) {
+    static const struct {
+      char conversion;
+      const char* flags;
+      bool precision;
+      char type;
+    } kKinds[] = {{'d', "-+ 0", true, 'i'}, {'i', "-+ 0", true, 'i'},  {'c', "-", false, 'i'},
+                  {'u', "-0", true, 'u'},   {'x', "-#0", true, 'u'},   {'X', "-#0", true, 'u'},
+                  {'o', "-#0", true, 'u'},  {'f', "-+ #0", true, 'f'}, {'s', "-", true, 's'}};
+    const auto& kind = kKinds[Below(sizeof kKinds / sizeof kKinds[0])];
+    std::string spec;
+    do {
+      spec = "%";
+      for (std::size_t n = Below(OneIn(3) ? 12 : 3); n > 0; --n) {
+        spec += kind.flags[Below(std::strlen(kind.flags))];
+      }
+      if (OneIn(2)) {
+        spec += std::to_string(1 + Below(OneIn(4) ? 300 : 20));
+      }
+      if (kind.precision && OneIn(2)) {
+        spec += "." + (OneIn(5) ? std::string() : Digits());
+      }
+      spec += kind.conversion;
+    } while (spec.size() > 15);
+    line->format += spec;
+    Value value;
+    value.type = kind.type;
+    switch (kind.type) {
+      case 'i': {
+        static const int kEdges[] = {
+            0, -1, 1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 'A', 255};
+        value.i = OneIn(3) ? kEdges[Below(sizeof kEdges / sizeof kEdges[0])]
+                           : static_cast<int>(random_());
+        if (kind.conversion == 'c') {
+          value.i = static_cast<int>(1 + Below(255));
+        }
+        break;
+      }
+      case 'u':
+        value.u = OneIn(3) ? static_cast<unsigned>(Below(3)) * 0x7FFFFFFFu : random_();
+        break;
+      case 'f': {
+        static const double kEdges[] = {0.0,   -0.0,  0.125,
+                                        0.005, 2.675, 1e15,
+                                        -37.5, 1e-9,  std::numeric_limits<double>::infinity()};
+        value.f = OneIn(3) ? kEdges[Below(sizeof kEdges / sizeof kEdges[0])]
+                           : std::ldexp(static_cast<double>(static_cast<int>(random_())),
+                                        static_cast<int>(Below(60)) - 40);
+        break;
+      }
+      default:
+        value.null = OneIn(20);
+        for (std::size_t n = Below(OneIn(4) ? 200 : 12); n > 0; --n) {
+          char c;
+          do {
+            c = static_cast<char>(1 + Below(255));
+          } while (c == '\r' || c == '\n');
+          value.s += c;
+        }
+        break;
+    }
+    line->values.push_back(value);
+  }
+
+  std::mt19937 random_;
+};
+
+}  // namespace format_property
+
+TEST_F(ReportWriterTest, FormatLineGivesWhatSnprintfGives) {
+  format_property::Maker maker(20240229);
+  for (int i = 0; i < 4000 && !HasFailure(); ++i) {
+    const format_property::Line line = maker.Make();
+    format_property::Dispatch(line, 0);
   }
 }
 
