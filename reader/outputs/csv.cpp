@@ -159,22 +159,29 @@ class Record {
 // What one record is about: the report, and a section (a drive's block, a
 // host block) or a fact (a list element, a fact of the facts table).
 struct Subject {
-  const std::vector<Fact>& facts;
   std::string_view file;
   const Verdict& verdict;
-  std::int64_t section = -1;   // the block the record is of
+  const std::vector<const Fact*>& wide;  // by column: its fact in the report (From::Fact)
+  const Fact* begin = nullptr;           // the facts of the record's own block
+  const Fact* end = nullptr;
   const Fact* fact = nullptr;  // the element or fact the record is of
 };
 
-// The first fact of the column's key: of its section in the report, or
-// in the record's own block.
-const Fact* Find(const Subject& subject, const Column& column) {
-  const bool own = column.from == From::Own;
-  for (const Fact& f : subject.facts) {
-    if (std::strcmp(f.key, column.key) == 0 &&
-        (own ? static_cast<std::int64_t>(f.section) == subject.section
-             : std::strcmp(SectionKey(f.kind), column.section) == 0)) {
+// The first fact of the column's section and key in the report.
+const Fact* FindInReport(const std::vector<Fact>& facts, const Column& column) {
+  for (const Fact& f : facts) {
+    if (std::strcmp(f.key, column.key) == 0 && std::strcmp(SectionKey(f.kind), column.section) == 0) {
       return &f;
+    }
+  }
+  return nullptr;
+}
+
+// The first fact of the column's key in the record's own block.
+const Fact* FindOwn(const Subject& subject, const Column& column) {
+  for (const Fact* f = subject.begin; f != subject.end; ++f) {
+    if (std::strcmp(f->key, column.key) == 0) {
+      return f;
     }
   }
   return nullptr;
@@ -193,15 +200,16 @@ void WriteRecord(const Columns& columns, const Subject& subject, const CsvStyle&
         r.Text(StatusName(subject.verdict.status));
         break;
       case From::Fact:
+        r.Value(subject.wide[static_cast<std::size_t>(c - columns.begin)]);
+        break;
       case From::Own:
-        r.Value(Find(subject, *c));
+        r.Value(FindOwn(subject, *c));
         break;
       case From::Joined: {
         std::string joined;
-        for (const Fact& f : subject.facts) {
-          if (static_cast<std::int64_t>(f.section) == subject.section &&
-              std::strcmp(f.key, c->key) == 0) {
-            joined += (joined.empty() ? "" : "; ") + f.value;
+        for (const Fact* f = subject.begin; f != subject.end; ++f) {
+          if (std::strcmp(f->key, c->key) == 0) {
+            joined += (joined.empty() ? "" : "; ") + f->value;
           }
         }
         r.Text(joined);
@@ -280,15 +288,37 @@ void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
              std::string_view file, const Verdict& verdict, std::string& out,
              const CsvStyle& style) {
   const Columns columns = ColumnsOf(table);
+  // The report-wide facts the columns name, looked up once.
+  std::vector<const Fact*> wide(static_cast<std::size_t>(columns.end - columns.begin), nullptr);
+  for (const Column* c = columns.begin; c != columns.end; ++c) {
+    if (c->from == From::Fact) {
+      wide[static_cast<std::size_t>(c - columns.begin)] = FindInReport(facts, *c);
+    }
+  }
+  // Each section's facts: they come in the document's section order.
+  std::vector<std::pair<const Fact*, const Fact*>> blocks(doc.sections.size(),
+                                                          {facts.data(), facts.data()});
+  for (std::size_t i = 0; i < facts.size();) {
+    std::size_t j = i;
+    while (j < facts.size() && facts[j].section == facts[i].section) {
+      ++j;
+    }
+    blocks[facts[i].section] = {facts.data() + i, facts.data() + j};
+    i = j;
+  }
+  const auto record = [&](std::size_t section, const Fact* fact) {
+    Subject subject{file, verdict, wide, blocks[section].first, blocks[section].second, fact};
+    WriteRecord(columns, subject, style, out);
+  };
   switch (table) {
     case Table::Machines:
-      WriteRecord(columns, {facts, file, verdict}, style, out);
+      record(0, nullptr);
       break;
     case Table::Drives:
       // A record per drive block.
-      for (std::uint32_t s = 0; s < doc.sections.size(); ++s) {
+      for (std::size_t s = 0; s < doc.sections.size(); ++s) {
         if (doc.table->Section(doc.sections[s].kind).byLetter) {
-          WriteRecord(columns, {facts, file, verdict, s}, style, out);
+          record(s, nullptr);
         }
       }
       break;
@@ -296,13 +326,13 @@ void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
       // A record per address: the elements of the host blocks' address lists.
       for (const Fact& f : facts) {
         if (f.index >= 0 && std::strcmp(f.key, kAddressesKey) == 0) {
-          WriteRecord(columns, {facts, file, verdict, f.section, &f}, style, out);
+          record(f.section, &f);
         }
       }
       break;
     case Table::Facts:
       for (const Fact& f : facts) {
-        WriteRecord(columns, {facts, file, verdict, -1, &f}, style, out);
+        record(f.section, &f);
       }
       break;
   }

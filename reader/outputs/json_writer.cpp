@@ -13,10 +13,26 @@ void AppendUnicodeEscape(unsigned code, std::string& out) {
   }
 }
 
+// The bytes that may need an escape: each is looked at closely, every other
+// byte stands as it is. The lead bytes 0xC2 and 0xE2 begin the C1 controls
+// and the bidirectional controls (and the line separators).
+struct Attention {
+  bool plain[256] = {};
+  bool island[256] = {};
+  Attention() {
+    for (int u = 0; u < 256; ++u) {
+      plain[u] = u < 0x20 || u == '"' || u == '\\' || u == 0x7F || u == 0xC2 || u == 0xE2;
+      island[u] = plain[u] || u == '<' || u == '>' || u == '&';
+    }
+  }
+};
+const Attention kAttention;
+
 }  // namespace
 
 void AppendJsonString(std::string_view utf8, std::string& out, JsonEscaping escaping) {
   const bool island = escaping == JsonEscaping::Island;
+  const bool* attention = island ? kAttention.island : kAttention.plain;
   out.push_back('"');
   std::size_t run = 0;  // the start of the bytes that need no escape
   const auto flush = [&](std::size_t i, std::size_t skip) {
@@ -26,6 +42,9 @@ void AppendJsonString(std::string_view utf8, std::string& out, JsonEscaping esca
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const char c = utf8[i];
     const auto u = static_cast<unsigned char>(c);
+    if (!attention[u]) {
+      continue;
+    }
     if (c == '"' || c == '\\') {
       flush(i, 1);
       out.push_back('\\');
