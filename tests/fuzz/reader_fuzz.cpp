@@ -35,6 +35,7 @@
 
 #include "app/report_run.h"
 #include "reader/encoding/code_page.h"
+#include "reader/encoding/display.h"
 #include "reader/encoding/utf8.h"
 #include "reader/fleet/changes.h"
 #include "reader/input/reading.h"
@@ -421,8 +422,21 @@ void CheckDecoding(const std::string& bytes, const reader::CodePage& page) {
         ("the bytes come back exactly when the page says so in " + page.Name()).c_str(), bytes);
 }
 
+// Any bytes (a file's name, a value) shown to a person: no control reaches
+// the terminal, and the shown text reads back to the bytes, so no two texts
+// show alike.
+void CheckShown(const std::string& bytes) {
+  const std::string shown = reader::Shown(bytes);
+  for (const char c : shown) {
+    const auto u = static_cast<unsigned char>(c);
+    Check(u >= 0x20 && u != 0x7F, "a shown text holds no control character", bytes);
+  }
+  Check(reader::Unshown(shown) == bytes, "a shown text reads back to its bytes", bytes);
+}
+
 void CheckBytes(const std::string& bytes, const reader::CodePage& page) {
   CheckDecoding(bytes, page);
+  CheckShown(bytes);
   const reader::Document doc = reader::Parse(bytes);
   Check(reader::Render(doc) == bytes, "arbitrary bytes render back to themselves", bytes);
   // The library's strict parse and dump throw on a string that is not valid
