@@ -1,40 +1,228 @@
 #include "reader/outputs/output_file.h"
 
-#include <cerrno>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <system_error>
+
+#include "reader/encoding/ascii.h"
+#include "reader/input/system_message.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#endif
 
 namespace reader {
 
-bool WriteOutputFile(std::string_view text, const std::filesystem::path& path,
-                     std::string* problem) {
-  std::error_code unknown;
-  const bool existed = std::filesystem::exists(path, unknown) || unknown;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A name for the new file beside the target that no reader picks up (not
+// *.txt, not a report writer's ~tessary-*.tmp), new at each call.
+fs::path TemporaryName(const fs::path& target, unsigned attempt) {
+  static std::atomic<unsigned> calls{0};
+  unsigned long long seed =
+      static_cast<unsigned long long>(
+          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (static_cast<unsigned long long>(calls++) << 40) ^ (attempt * 0x9E3779B97F4A7C15ULL);
 #ifdef _WIN32
-  std::FILE* out = _wfopen(path.c_str(), L"wb");
+  seed ^= GetCurrentProcessId();
 #else
-  std::FILE* out = std::fopen(path.c_str(), "wb");
+  seed ^= static_cast<unsigned long long>(getpid()) << 20;
 #endif
-  if (out == nullptr) {
-    *problem = std::strerror(errno);
+  std::string name = ".tessary-read-";
+  for (int i = 0; i < 12; ++i) {
+    name += HexDigit(static_cast<unsigned>(seed >> (i * 5)), true);
+  }
+  name += ".part";
+  const fs::path folder = target.parent_path();
+  return folder.empty() ? fs::path(name) : folder / name;
+}
+
+#ifdef _WIN32
+
+std::string Reason(DWORD code) {
+  return SystemMessage(code);
+}
+
+bool WriteAll(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
+    if (!WriteFile(file, text.data(), count, &written, nullptr)) {
+      return false;
+    }
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+// A device or a pipe named as the target (NUL, CON, \\.\pipe\...): written
+// as it is.
+bool IsDevice(const fs::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  const bool flushed = std::fflush(out) == 0;
-  int error = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (written && flushed && closed) {
-    return true;
+  const DWORD type = GetFileType(file);
+  CloseHandle(file);
+  return type != FILE_TYPE_DISK;
+}
+
+bool WriteDirectly(std::string_view text, const fs::path& path, std::string* problem) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE || !WriteAll(file, text)) {
+    *problem = Reason(GetLastError());
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+    }
+    return false;
   }
-  if (!closed && written && flushed) {
+  CloseHandle(file);
+  return true;
+}
+
+#else
+
+bool WriteAll(int file, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(file, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool WriteDirectly(std::string_view text, const fs::path& path, std::string* problem) {
+  const int file = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (file < 0 || !WriteAll(file, text)) {
+    *problem = SystemMessage(static_cast<unsigned long>(errno));
+    if (file >= 0) {
+      close(file);
+    }
+    return false;
+  }
+  if (close(file) != 0) {
+    *problem = SystemMessage(static_cast<unsigned long>(errno));
+    return false;
+  }
+  return true;
+}
+
+#endif
+
+}  // namespace
+
+bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* problem) {
+  fs::path target = path;
+#ifdef _WIN32
+  if (IsDevice(target)) {
+    return WriteDirectly(text, target, problem);
+  }
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+  if (existed && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *problem = Reason(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  fs::path temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = TemporaryName(target, attempt);
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+      break;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    *problem = Reason(GetLastError());
+    return false;
+  }
+  const bool written = WriteAll(file, text) && FlushFileBuffers(file);
+  DWORD error = written ? 0 : GetLastError();
+  CloseHandle(file);
+  // The new page takes the old one's place whole: ReplaceFileW keeps what
+  // is set on the old file (its attributes, its permissions).
+  if (written) {
+    const bool replaced =
+        existed ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+                      MoveFileExW(temporary.c_str(), target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (replaced) {
+      return true;
+    }
+    error = GetLastError();
+  }
+  DeleteFileW(temporary.c_str());
+  *problem = Reason(error);
+  return false;
+#else
+  // A link named as the target: the file it leads to is replaced, the link
+  // stays.
+  struct stat status {};
+  if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    char* real = realpath(target.c_str(), nullptr);
+    if (real != nullptr) {
+      target = real;
+      std::free(real);
+    }
+  }
+  const bool existed = stat(target.c_str(), &status) == 0;
+  if (existed && !S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
+      *problem = SystemMessage(EISDIR);
+      return false;
+    }
+    return WriteDirectly(text, target, problem);  // a device, a FIFO
+  }
+  fs::path temporary;
+  int file = -1;
+  for (unsigned attempt = 0; attempt < 16 && file < 0; ++attempt) {
+    temporary = TemporaryName(target, attempt);
+    file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (file < 0 && errno != EEXIST) {
+      break;
+    }
+  }
+  if (file < 0) {
+    *problem = SystemMessage(static_cast<unsigned long>(errno));
+    return false;
+  }
+  // The old file's permissions, where there was one.
+  bool ok = !existed || fchmod(file, status.st_mode & 07777) == 0;
+  ok = ok && WriteAll(file, text) && fsync(file) == 0;
+  int error = ok ? 0 : errno;
+  if (close(file) != 0 && ok) {
+    ok = false;
     error = errno;
   }
-  *problem = std::strerror(error);
-  if (!existed) {
-    std::filesystem::remove(path, unknown);
+  if (ok && rename(temporary.c_str(), target.c_str()) == 0) {
+    return true;
   }
+  error = ok ? errno : error;
+  unlink(temporary.c_str());
+  *problem = SystemMessage(static_cast<unsigned long>(error));
   return false;
+#endif
 }
 
 }  // namespace reader

@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import unittest
 
 from reader import GOLDEN, ROOT, UNDER_WINE, ReaderCase, golden, path_arg, run
@@ -73,6 +74,38 @@ class HtmlExitStatus(ReaderCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn(b'no page', result.stderr)
         self.assertFalse(os.path.exists(nowhere))
+
+    @unittest.skipUnless(os.geteuid() == 0, 'mounting a small volume needs root')
+    def test_a_full_volume_leaves_yesterdays_page_whole(self):
+        # 40 reports make a page of about 250 KB; the volume holds 128 KB.
+        for i in range(40):
+            self.write('fleet/pc%02d.txt' % i, golden('xp-workstation.txt'))
+        volume = tempfile.mkdtemp(prefix='tessary-volume-')
+        self.addCleanup(os.rmdir, volume)
+        mounted = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=128k', 'tmpfs', volume],
+                                 capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest('no tmpfs: ' + mounted.stderr.decode(errors='replace'))
+        self.addCleanup(subprocess.run, ['umount', volume], check=False)
+        page = os.path.join(volume, 'fleet.html')
+        yesterday = b'<!DOCTYPE html>\n' + b'yesterday' * 4000
+        with open(page, 'wb') as f:
+            f.write(yesterday)
+        os.chmod(page, 0o640)
+        result = run('html', path_arg(os.path.join(self.scratch, 'fleet')), '-o', path_arg(page))
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(b': no page', result.stderr)
+        with open(page, 'rb') as f:
+            self.assertEqual(f.read(), yesterday)
+        self.assertEqual(os.listdir(volume), ['fleet.html'])  # no new file left beside it
+        # With room, the new page takes its place whole, with the old one's mode.
+        subprocess.run(['mount', '-o', 'remount,size=1m', volume], check=True)
+        result = run('html', path_arg(os.path.join(self.scratch, 'fleet')), '-o', path_arg(page))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(page, 'rb') as f:
+            self.assertEqual(len(island(f.read())['machines']), 40)
+        self.assertEqual(os.stat(page).st_mode & 0o7777, 0o640)
+        self.assertEqual(os.listdir(volume), ['fleet.html'])
 
     @unittest.skipIf(UNDER_WINE or not os.path.exists('/dev/full'), 'needs /dev/full')
     def test_a_full_disk_writes_no_page(self):
