@@ -41,6 +41,27 @@ const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string 
   return Finish(ok);
 }
 
+const LoadedReport& Loader::Unread(const std::filesystem::path& path, std::string name,
+                                   Reason reason) {
+  report_.path = path;
+  report_.name = std::move(name);
+  report_.fromStdin = false;
+  read_.bytes.clear();
+  read_.original.clear();
+  read_.recoding = Recoding();
+  read_.verdict = Verdict();
+  read_.verdict.Fail(Status::Unreadable, std::move(reason));
+  return Finish(false);
+}
+
+const LoadedReport& Loader::Leftover(const std::filesystem::path& path, std::string name) {
+  const LoadedReport& report = Unread(path, std::move(name), Reason());
+  report_.verdict = Verdict();
+  report_.leftover = true;
+  report_.modified = FileTime(path);
+  return report;
+}
+
 const LoadedReport& Loader::LoadBytes(std::string bytes, std::string name) {
   report_.path = std::filesystem::path();
   report_.name = std::move(name);
@@ -57,6 +78,8 @@ LoadedReport LoadReport(std::string bytes, std::string name, const ReadOptions& 
 const LoadedReport& Loader::Finish(bool ok) {
   LoadedReport& report = report_;
   report.isReport = false;
+  report.leftover = false;
+  report.modified = -1;
   report.doc = Document();
   report.facts_.reset();
   report.page = options_.page;

@@ -24,6 +24,10 @@ class LoadedReport {
   std::filesystem::path path;  // as found (standard input: "-")
   std::string name;            // as shown
   bool fromStdin = false;
+  // A leftover of a report writer's unfinished save, found among the
+  // reports: no report, and not read; when it was last written.
+  bool leftover = false;
+  long long modified = -1;
   // The status with its reasons and notes: the reading's, then the parse's.
   Verdict verdict;
   // Whether the bytes were parsed as a report (whole or partial); doc holds
@@ -59,6 +63,12 @@ class Loader {
 
   // The last report loaded, taken out of the loader.
   LoadedReport Take() { return std::move(report_); }
+
+  // A file that is not read: unreadable for reason (a folder that cannot be
+  // listed, a link that leaves the folder), or a leftover of a save.
+  const LoadedReport& Unread(const std::filesystem::path& path, std::string name,
+                             Reason reason);
+  const LoadedReport& Leftover(const std::filesystem::path& path, std::string name);
 
   // Loads bytes already read, named name.
   const LoadedReport& LoadBytes(std::string bytes, std::string name);

@@ -31,8 +31,12 @@ int Run(const ChangesOptions& options, Output& out) {
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
     const auto& paths = side == reader::FleetChanges::kOld ? options.oldPaths : options.newPaths;
     status = std::max(status,
-                      EachFile(loader, paths, options.common.recursive, false,
-                               [&](const File& file) { fleet.Add(side, reread.Remember(file)); }));
+                      EachFile(loader, paths, options.common, false,
+                               [&](const File& file) {
+                        if (!file.report.leftover) {
+                          fleet.Add(side, reread.Remember(file));
+                        }
+                      }));
   }
   if (status == kError) {
     Message("changes: no fleet to compare");

@@ -10,10 +10,12 @@ namespace {
 
 int Run(const Common& common, Output& out) {
   reader::Loader loader(common.Options());
-  return EachFile(loader, common.paths, common.recursive, false, [&](const File& file) {
+  return EachFile(loader, common.paths, common, false, [&](const File& file) {
     // The round trip, on the file as it is: its bytes again from the parsed
     // report, through the encoding it was read from.
-    if (file.report.RoundTrips()) {
+    if (file.report.leftover) {
+      out.text() += reader::LeftoverLine(file.report.name, file.report.modified) + "\n";
+    } else if (file.report.RoundTrips()) {
       out.text() += reader::CheckLine(file.report.name, file.report.verdict) + "\n";
     } else {
       reader::Verdict verdict = file.report.verdict;

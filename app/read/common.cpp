@@ -26,6 +26,9 @@ void AddRecursive(CLI::App* command, Common* common) {
   command->add_flag("--recursive", common->recursive,
                     "folders: the *.txt files of their subfolders too (links to folders are not "
                     "followed)");
+  command->add_flag("--follow-links", common->followLinks,
+                    "folders: read a *.txt link to a file outside the folder too (without it, such "
+                    "a link is unreadable: link leaves the folder)");
 }
 
 void AddCommon(CLI::App* command, Common* common, bool paths) {
@@ -57,36 +60,53 @@ void AddFactOptions(CLI::App* command, reader::FactOptions* facts) {
                     "also the properties of the files: line ends, encoding, trailing data");
 }
 
-int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments, bool recursive,
-             bool noteFiles, const std::function<void(const File&)>& use) {
+int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
+             const Common& common, bool noteFiles, const std::function<void(const File&)>& use) {
   int status = kWhole;
   std::size_t files = 0;
+  reader::ListOptions listing;
+  listing.recursive = common.recursive;
+  listing.followLinks = common.followLinks;
   for (std::size_t position = 0; position < arguments.size(); ++position) {
     const std::string& argument = arguments[position];
     const fs::path path = reader::PathFromUtf8(argument);
     std::string problem;
-    auto one = [&](const fs::path& file, const fs::path& relative, bool named) {
+    auto one = [&](const reader::FoundFile& found) {
+      std::string name = reader::DisplayName(found.path);
+      if (found.kind == reader::Found::Leftover) {
+        use(File{loader.Leftover(found.path, std::move(name)), position, found.relative});
+        return;
+      }
       ++files;
       // "-" is standard input, read once, whatever kind of file it is.
-      const bool fromStdin = named && argument == "-";
-      const reader::LoadedReport& report = loader.Load(file, reader::DisplayName(file), fromStdin);
+      const bool fromStdin = found.named && argument == "-";
+      reader::Reason refused;
+      refused.kind = found.kind == reader::Found::LinkOutside ? reader::ReasonKind::LinkOutside
+                                                               : reader::ReasonKind::System;
+      refused.text = found.problem;
+      const reader::LoadedReport& report =
+          found.kind == reader::Found::Report
+              ? loader.Load(found.path, std::move(name), fromStdin)
+              : loader.Unread(found.path, std::move(name), std::move(refused));
       const reader::Verdict& verdict = report.verdict;
-      const bool argumentUnreadable = named && verdict.status == reader::Status::Unreadable;
+      const bool argumentUnreadable = found.named && verdict.status == reader::Status::Unreadable;
       if (!verdict.IsWhole()) {
         status = std::max(status, argumentUnreadable ? kError : kNotWhole);
       }
       if ((noteFiles && (!verdict.IsWhole() || !verdict.notes.empty())) || argumentUnreadable) {
         Message(reader::CheckLine(report.name, verdict));
       }
-      use(File{report, position, relative});
+      use(File{report, position, found.relative});
     };
-    const reader::Listing listing = argument == "-"
-                                        ? (one(path, path, true), reader::Listing::Files)
-                                        : reader::ForEachFile(path, one, &problem, recursive);
-    if (listing == reader::Listing::Failed) {
+    const reader::Listing found =
+        argument == "-"
+            ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
+               reader::Listing::Files)
+            : reader::ForEachFile(path, one, &problem, listing);
+    if (found == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;
-    } else if (listing == reader::Listing::NoFiles) {
+    } else if (found == reader::Listing::NoFiles) {
       Message(reader::DisplayName(path) + ": a folder without a *.txt file");
       status = std::max(status, kNotWhole);
     }

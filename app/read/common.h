@@ -30,6 +30,7 @@ struct Common {
   std::string codePage;  // empty: cp1252, and re-encoded copies recognised
   std::size_t maxBytes = reader::kDefaultMaxBytes;
   bool recursive = false;
+  bool followLinks = false;
   std::vector<std::string> paths;
 
   reader::ReadOptions Options() const;
@@ -55,8 +56,10 @@ struct File {
 // held no *.txt file, kError when an argument itself could not be read, a
 // folder could not be listed, or no file was selected at all. noteFiles: a
 // file that is not whole, or has notes, is also named on standard error.
-int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments, bool recursive,
-             bool noteFiles, const std::function<void(const File&)>& use);
+// A leftover of an unfinished save found among the reports is handed to use
+// too (report.leftover): it changes no status.
+int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
+             const Common& common, bool noteFiles, const std::function<void(const File&)>& use);
 
 // Reads a report of a fleet again, for the changes: its facts as they are
 // now (standard input, read once, by the facts kept from its one reading).

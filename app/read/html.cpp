@@ -31,12 +31,20 @@ int Run(const HtmlOptions& options, Output& out) {
     fleet.ExpectPrevious();
     // An earlier report that is not whole is compared as far as it goes,
     // and the page's changes may be short of it: not whole.
-    status = EachFile(loader, options.previous, common.recursive, false,
-                      [&](const File& read) { fleet.AddPrevious(reread.Remember(read)); });
+    status = EachFile(loader, options.previous, common, false,
+                      [&](const File& read) {
+                        if (!read.report.leftover) {
+                          fleet.AddPrevious(reread.Remember(read));
+                        }
+                      });
   }
   std::size_t reports = 0;
   status = std::max(status,
-                    EachFile(loader, common.paths, common.recursive, true, [&](const File& read) {
+                    EachFile(loader, common.paths, common, true, [&](const File& read) {
+                      if (read.report.leftover) {
+                        fleet.AddLeftover(read.report.name, read.report.modified);
+                        return;
+                      }
                       reports += read.report.isReport ? 1 : 0;
                       reader::MachineView machine = reader::ViewOf(read.report);
                       machine.time = reader::FileTime(read.report.path);

@@ -1,6 +1,7 @@
 #include "reader/input/listing.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -14,63 +15,131 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsTextFileName(const fs::path& name) {
-  static constexpr std::string_view kExtension = ".txt";
+// Whether the name begins with start and ends with end, letter case ignored.
+bool NameIs(const fs::path& name, std::string_view start, std::string_view end) {
   const auto& native = name.native();
-  if (native.size() < kExtension.size()) {
+  if (native.size() < start.size() + end.size()) {
     return false;
   }
-  const std::size_t start = native.size() - kExtension.size();
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    if (LowerAscii(native[start + i]) != static_cast<fs::path::value_type>(kExtension[i])) {
+  const auto same = [](fs::path::value_type c, char want) {
+    return LowerAscii(c) == static_cast<fs::path::value_type>(want);
+  };
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (!same(native[i], start[i])) {
+      return false;
+    }
+  }
+  const std::size_t tail = native.size() - end.size();
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    if (!same(native[tail + i], end[i])) {
       return false;
     }
   }
   return true;
 }
 
+bool IsTextFileName(const fs::path& name) {
+  return NameIs(name, "", ".txt");
+}
+
+struct Entry {
+  fs::path relative;
+  Found kind;
+  std::string problem;
+};
+
+// Whether the link at path leads to a file outside the folder whose real
+// path is root.
+bool LeadsOutside(const fs::path& path, const fs::path& root) {
+  std::error_code error;
+  const fs::path real = fs::canonical(path, error);
+  if (error) {
+    return false;  // a link to nothing: reading it says so
+  }
+  const fs::path below = real.lexically_relative(root);
+  return below.empty() || *below.begin() == "..";
+}
+
 }  // namespace
 
+bool IsLeftoverName(const fs::path& name) {
+  return NameIs(name, "~tessary-", ".tmp");
+}
+
 Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* problem,
-                    bool recursive) {
+                    const ListOptions& options) {
+  static const std::string kNoProblem;
   std::error_code error;
   const fs::file_status status = fs::status(argument, error);
   if (error || !fs::is_directory(status)) {
-    use(argument, argument.filename(), true);
+    const fs::path name = argument.filename();
+    use(FoundFile{argument, name, true, Found::Report, kNoProblem});
     return Listing::Files;
   }
-  // Paths below the folder, relative to it.
-  std::vector<fs::path> names;
-  if (recursive) {
-    // Links to folders are listed, never followed: no cycle can be entered.
-    fs::recursive_directory_iterator it(argument, fs::directory_options::none, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (IsTextFileName(it->path().filename())) {
-        names.push_back(it->path().lexically_relative(argument));
+  fs::path root;  // the folder's real path, for links that leave it
+  std::vector<Entry> entries;
+  // The folders still to be listed, by their path below the argument.
+  std::vector<fs::path> pending{fs::path()};
+  while (!pending.empty()) {
+    const fs::path folder = std::move(pending.back());
+    pending.pop_back();
+    std::size_t before = entries.size();
+    std::vector<fs::path> subfolders;
+    {
+      fs::directory_iterator it(argument / folder, error);
+      for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path name = it->path().filename();
+        std::error_code typeError;
+        const fs::file_status type = it->symlink_status(typeError);
+        if (options.recursive && fs::is_directory(type)) {
+          subfolders.push_back(folder / name);
+        }
+        if (IsTextFileName(name)) {
+          Found kind = Found::Report;
+          if (fs::is_symlink(type) && !options.followLinks) {
+            if (root.empty()) {
+              root = fs::canonical(argument, typeError);
+            }
+            if (LeadsOutside(it->path(), root)) {
+              kind = Found::LinkOutside;
+            }
+          }
+          entries.push_back({folder / name, kind, std::string()});
+        } else if (IsLeftoverName(name)) {
+          entries.push_back({folder / name, Found::Leftover, std::string()});
+        }
       }
     }
-  } else {
-    fs::directory_iterator it(argument, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-      fs::path name = it->path().filename();
-      if (IsTextFileName(name)) {
-        names.push_back(std::move(name));
+    if (error) {
+      const std::string reason = AsReason(error.message());
+      if (folder.empty()) {
+        *problem = "cannot be listed: " + reason;
+        return Listing::Failed;
       }
+      // A subfolder that cannot be listed, or went while it was: one entry
+      // of its own, with the system's reason, in place of what it held.
+      entries.resize(before);
+      entries.push_back({folder, Found::Unlisted, "cannot be listed: " + reason});
+      error.clear();
+      continue;
+    }
+    // In name order, so that the walk's order is the same every time.
+    std::sort(subfolders.begin(), subfolders.end(), std::greater<>());
+    for (fs::path& subfolder : subfolders) {
+      pending.push_back(std::move(subfolder));
     }
   }
-  if (error) {
-    *problem = "cannot be listed: " + AsReason(error.message());
-    return Listing::Failed;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.relative.native() < b.relative.native();
+  });
+  bool files = false;
+  for (const Entry& entry : entries) {
+    const fs::path path = argument / entry.relative;
+    use(FoundFile{path, entry.relative, false, entry.kind, entry.problem});
+    files = files || entry.kind != Found::Leftover;
   }
-  if (names.empty()) {
-    return Listing::NoFiles;
-  }
-  std::sort(names.begin(), names.end(),
-            [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-  for (const fs::path& name : names) {
-    use(argument / name, name, false);
-  }
-  return Listing::Files;
+  // Leftovers alone are no reports.
+  return files ? Listing::Files : Listing::NoFiles;
 }
 
 }  // namespace reader

@@ -41,6 +41,9 @@ void AddNotes(const Recoding& recoding, Verdict& verdict);
 // or -1 when it cannot be had.
 long long FileTime(const std::filesystem::path& path);
 
+// "2026-12-12T23:51:15Z" from seconds since 1970.
+std::string IsoTime(long long seconds);
+
 // Reads one file, at most options.maxBytes of it. Only a regular file is
 // read (a symbolic link is followed): anything else is unreadable, and a
 // FIFO is never opened. Returns true when the bytes, recoded, begin as a

@@ -1,5 +1,7 @@
 #include "reader/outputs/check.h"
 
+#include "reader/input/reading.h"
+
 namespace reader {
 
 std::string StatusAndNotes(const Verdict& verdict) {
@@ -15,6 +17,18 @@ std::string CheckLine(std::string_view file, const Verdict& verdict) {
   std::string line(file);
   line += ": ";
   line += StatusAndNotes(verdict);
+  return line;
+}
+
+std::string LeftoverWords(long long modified) {
+  return "leftover of an unfinished save (modified " +
+         (modified < 0 ? std::string("unknown") : IsoTime(modified)) + ")";
+}
+
+std::string LeftoverLine(std::string_view file, long long modified) {
+  std::string line(file);
+  line += ": ";
+  line += LeftoverWords(modified);
   return line;
 }
 

@@ -277,6 +277,9 @@ void CsvRows(Table table, const Document& doc, std::string_view file, const Code
 }
 
 void CsvRows(Table table, const LoadedReport& report, std::string& out, const CsvStyle& style) {
+  if (report.leftover) {
+    return;  // no report: no row
+  }
   if (report.isReport) {
     CsvRows(table, report.doc, report.Facts(), report.name, report.verdict, out, style);
   } else {
@@ -342,8 +345,11 @@ void CsvField(std::string_view utf8, std::string& out, const CsvStyle& style) {
   // A spreadsheet reads a cell beginning so as a formula: the mark keeps it text.
   const bool mark = style.excel && !utf8.empty() &&
                     std::string_view("=+-@\t\r").find(utf8.front()) != std::string_view::npos;
-  const char specials[] = {style.separator, '"', '\r', '\n', '\0'};
-  if (utf8.find_first_of(specials) == std::string_view::npos) {
+  const char separator = style.separator;
+  const bool plain = std::none_of(utf8.begin(), utf8.end(), [separator](char c) {
+    return c == separator || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     if (mark) {
       out.push_back('\'');
     }

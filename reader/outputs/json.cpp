@@ -1,5 +1,7 @@
 #include "reader/outputs/json.h"
 
+#include "reader/input/reading.h"
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -154,6 +156,20 @@ void WriteReportJson(JsonWriter& w, const Document& doc, std::string_view file,
 }
 
 void WriteReportJson(JsonWriter& w, const LoadedReport& report) {
+  if (report.leftover) {
+    w.BeginObject();
+    w.Key("schema_version").Integer(kSchemaVersion);
+    w.Key("file").String(report.name);
+    w.Key("status").String("leftover");
+    w.Key("modified");
+    if (report.modified < 0) {
+      w.Null();
+    } else {
+      w.String(IsoTime(report.modified));
+    }
+    w.EndObject();
+    return;
+  }
   if (report.isReport) {
     WriteReportJson(w, report.doc, report.name, report.page, report.verdict, report.Facts());
     return;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "reader/input/reading.h"
 #include "reader/outputs/check.h"
 #include "reader/outputs/json_writer.h"
 #include "reader/page/summary.h"
@@ -230,6 +231,12 @@ void FleetPage::State::WritePrevious(JsonWriter& w) const {
     w.Key("changed_while_read").Integer(static_cast<long long>(counts.changedWhileRead));
   }
   w.EndObject();
+}
+
+void FleetPage::AddLeftover(const std::string& file, long long modified) {
+  State& s = *state_;
+  // Among the problems where it stands among the files; no file of the fleet.
+  s.summary.Problem(s.machineOf.size(), -1, "leftover", file, LeftoverWords(modified));
 }
 
 bool FleetPage::ChangedWhileRead() const {

@@ -38,6 +38,9 @@ class FleetPage {
   // report is what the changes remember of it, needed only where there is a
   // previous fleet.
   void Add(const MachineView& machine, FleetReport report = FleetReport());
+  // A leftover of an unfinished save found among the reports: one of the
+  // problems.
+  void AddLeftover(const std::string& file, long long modified);
   // The whole page. Where there is a previous fleet, the machines are
   // matched, and the pairs whose facts differ read again (read).
   std::string Finish(const ReadFacts& read = ReadFacts());

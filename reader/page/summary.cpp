@@ -1,5 +1,7 @@
 #include "reader/page/summary.h"
 
+#include "reader/input/reading.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -53,25 +55,6 @@ void Tally::Sort() {
   for (std::size_t i = 0; i < counts.size(); ++i) {
     index_.emplace(counts[i].first, i);
   }
-}
-
-std::string IsoTime(long long seconds) {
-  long long days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
-  long long rest = seconds - days * 86400;
-  // Days to a civil date (proleptic Gregorian).
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long long doe = days - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long day = doy - (153 * mp + 2) / 5 + 1;
-  const long long month = mp < 10 ? mp + 3 : mp - 9;
-  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  char text[120];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ", year, month, day,
-                rest / 3600, rest / 60 % 60, rest % 60);
-  return text;
 }
 
 void Summary::Problem(std::size_t file, long long at, const char* kind, std::string_view who,

@@ -25,9 +25,6 @@ struct Tally {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-// "2026-12-12T23:51:15Z" from seconds since 1970.
-std::string IsoTime(long long seconds);
-
 class Summary {
  public:
   // A file of the fleet, the file-th; at: its machine's index, -1 for a

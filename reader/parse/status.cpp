@@ -90,6 +90,8 @@ std::string Words(const Reason& reason, bool withNumber) {
       return "a socket";
     case ReasonKind::NotRegular:
       return "not a regular file";
+    case ReasonKind::LinkOutside:
+      return "link leaves the folder";
     case ReasonKind::StdinTwice:
       return "standard input named twice";
     case ReasonKind::StdinUnreadable:

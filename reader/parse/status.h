@@ -49,7 +49,8 @@ enum class ReasonKind : std::uint8_t {
   Pipe,
   Socket,
   NotRegular,
-  StdinTwice,  // standard input named twice
+  LinkOutside,  // a link to a file outside the folder it was found in
+  StdinTwice,   // standard input named twice
   StdinUnreadable,
 };
 
