@@ -160,6 +160,67 @@ bool MatchVerdict(const Template& t, const char* base, const char* p, const char
   return true;
 }
 
+// A decimal of digits alone, at most nine of them; -1 for anything else.
+long Digits(std::string_view text) {
+  if (text.empty() || text.size() > 9) {
+    return -1;
+  }
+  long value = 0;
+  for (const char c : text) {
+    if (!IsDigit(c)) {
+      return -1;
+    }
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A dotted decimal address as the system writes one: four numbers of 0 to
+// 255, none with a leading zero.
+bool IsDottedQuad(std::string_view text) {
+  for (int part = 0; part < 4; ++part) {
+    const std::size_t dot = part < 3 ? text.find('.') : text.size();
+    if (dot == std::string_view::npos) {
+      return false;
+    }
+    const std::string_view number = text.substr(0, dot);
+    const long value = Digits(number);
+    if (value < 0 || value > 255 || number.size() > 3 || (number.size() > 1 && number[0] == '0')) {
+      return false;
+    }
+    text.remove_prefix(std::min(text.size(), dot + 1));
+  }
+  return true;
+}
+
+// Whether the values of a matched line are ones the writer can give it;
+// addresses: the line's place in its list.
+bool Formed(const Template& t, const Document& doc, const Item& item, std::uint32_t addresses) {
+  const auto text = [&](int h) { return doc.Text(item.holes[h]); };
+  switch (t.format) {
+    case Format::Any:
+      return true;
+    case Format::Address: {
+      const std::string_view address = text(1);
+      // "(null)": what %s prints of a name that is none.
+      return Digits(text(0)) == static_cast<long>(addresses) &&
+             (address == t.na || address == "(null)" || IsDottedQuad(address));
+    }
+    case Format::UpTime: {
+      // Whole seconds of a 32-bit count of milliseconds: at most 49 days,
+      // 17 hours, 2 minutes and 47 seconds, and nothing below zero.
+      const long days = Digits(text(0));
+      const long hours = Digits(text(1));
+      const long minutes = Digits(text(2));
+      const long seconds = Digits(text(3));
+      return days >= 0 && hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 &&
+             seconds >= 0 && seconds < 60 &&
+             ((days * 24 + hours) * 60 + minutes) * 60 + seconds <= 4294967295L / 1000;
+    }
+  }
+  return true;
+}
+
 std::size_t EndLength(End end) {
   return end == End::CRLF ? 2 : end == End::LF ? 1 : 0;
 }
@@ -235,6 +296,7 @@ Document Parse(std::string bytes, const TemplateTable& table) {
   doc.items.reserve(256);
   doc.sections.push_back(Section{SectionKind::Start, 1, 0, 0});
   std::size_t cursor = 0;  // the next detail template of the section, by position in its list
+  std::uint32_t addresses = 0;  // the section's address lines so far
   bool crlf = false;
   bool lf = false;
 
@@ -352,6 +414,7 @@ Document Parse(std::string bytes, const TemplateTable& table) {
           doc.sections.push_back(Section{lines[h].section, lineNumber,
                                          static_cast<std::uint32_t>(doc.items.size()), 0});
           cursor = 0;
+          addresses = 0;
           add(item);
           break;
         }
@@ -364,9 +427,11 @@ Document Parse(std::string bytes, const TemplateTable& table) {
         const bool hit = t.type == ValueType::Verdict
                              ? MatchVerdict(t, base, p, textEnd, item, open)
                              : Match(t.pattern, base, p, textEnd, item);
-        if (!hit || (t.naOnly && doc.Text(item.holes[0]) != t.na)) {
+        if (!hit || (t.naOnly && doc.Text(item.holes[0]) != t.na) ||
+            !Formed(t, doc, item, addresses)) {
           continue;
         }
+        addresses += t.format == Format::Address ? 1 : 0;
         item.tmpl = details[d];
         // The next line may be any later slot; a repeating line may come again.
         std::size_t after = d + 1;

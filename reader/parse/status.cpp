@@ -264,13 +264,26 @@ Verdict Assess(const Document& doc) {
   }
 
   // Lines not understood; the rest of a line cut short is the cut alone.
+  // Empty lines where the program writes none are lines not understood
+  // too: they stand only before a heading, and before a drive's flags and
+  // space lines, as many as the line allows.
   const Item* firstUnknown = nullptr;
   std::vector<bool> unknown(doc.sections.size(), false);
   for (std::size_t s = 0; s < doc.sections.size(); ++s) {
     const Section& section = doc.sections[s];
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
-      if (item.tmpl == kUnrecognised) {
+      bool odd = item.tmpl == kUnrecognised;
+      if (item.tmpl == kBlank && i + 1 < doc.items.size()) {
+        const Item& next = doc.items[i + 1];
+        const Template* t = doc.TemplateOf(next);
+        const auto blanks =
+            static_cast<std::size_t>(std::count(doc.bytes.begin() + item.begin,
+                                                doc.bytes.begin() + item.begin + item.size, '\n'));
+        odd = next.tmpl != kRest && next.tmpl != kUnrecognised &&
+              (t == nullptr || t->blanksBefore < blanks);
+      }
+      if (odd) {
         verdict.partial[s] = true;
         const bool cutRest = doc.cutRest && i + 1 == doc.items.size();
         if (!cutRest) {

@@ -35,9 +35,23 @@ constexpr Template Row(S s, R r, V v, std::uint8_t slot, const char* label, cons
   return t;
 }
 // A heading; its label is a drive's type or a host error's failed step.
+// The program writes at most two empty lines before a heading.
+constexpr std::uint8_t kBlanksBeforeHeading = 2;
 constexpr Template Head(S s, const char* pattern, const char* label = "", V v = V::None,
                         Keys keys = {}) {
-  return Row(s, R::Heading, v, 0, label, pattern, keys);
+  Template t = Row(s, R::Heading, v, 0, label, pattern, keys);
+  t.blanksBefore = kBlanksBeforeHeading;
+  return t;
+}
+// An empty line may stand right before the line.
+constexpr Template AfterBlank(Template t) {
+  t.blanksBefore = 1;
+  return t;
+}
+// What the writer can put in the line's holes.
+constexpr Template Formed(Template t, Format format) {
+  t.format = format;
+  return t;
 }
 // A labelled value.
 constexpr Template Fact(S s, std::uint8_t slot, V v, const char* label, const char* pattern,
@@ -75,6 +89,8 @@ constexpr Template Marker(S s, std::uint8_t slot, const char* label, const char*
 constexpr Template Address(S s) {
   Template t = Row(s, R::Address, V::Text, 2, "Address", "\t\t (# %d) %s", K("index", "addresses"));
   t.repeats = true;
+  t.format = Format::Address;
+  t.na = "N/A.";  // an address of another length than four bytes
   return t;
 }
 // The values change from one run to the next on the same machine.
@@ -104,6 +120,7 @@ constexpr Template Always(Template t, std::uint8_t instead = 0) {
 // its caption alone.
 constexpr Template DriveHead(const char* pattern, const char* type, const char* id, bool asks) {
   Template t = Row(S::Drive, R::Heading, V::Letter, 0, type, pattern, K("letter", "type"));
+  t.blanksBefore = kBlanksBeforeHeading;
   t.id = id;
   t.alone = !asks;
   return t;
@@ -112,6 +129,7 @@ constexpr Template DriveHead(const char* pattern, const char* type, const char* 
 // host block follows it.
 constexpr Template HostFailure(const char* pattern, const char* step, std::uint8_t rank) {
   Template t = Row(S::HostError, R::Heading, V::None, 0, step, pattern, K("failure"));
+  t.blanksBefore = kBlanksBeforeHeading;
   t.rank = rank;
   t.endsHosts = true;
   return t;
@@ -238,7 +256,7 @@ std::vector<Template> ReportLines() {
     Omissible(Fact(S::Directory, 4, V::Text, "Path", "\t Path: %s ", K("path"))),
 
     Head(S::UpTime, "- Windows Up-Time : "),
-    Always(Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds")))),
+    Always(Formed(Volatile(Fact(S::UpTime, 1, V::UpTime, "Up-Time", "\t %d Days, %d Hours, %d Minutes, %d Seconds ", K("days", "hours", "minutes", "seconds", "uptime_seconds"))), Format::UpTime)),
 
     DriveHead("Drive %c:/ (Unknown Type) :", "Unknown Type", "unknown_type", false),
     DriveHead("Drive %c:/ (Removable Disk) :", "Removable Disk", "removable_disk", false),
@@ -250,7 +268,7 @@ std::vector<Template> ReportLines() {
     Always(Fact(S::Drive, 2, V::Text, "File System", "\t File System: %s", K("file_system")), 12),
     Always(Fact(S::Drive, 3, V::Serial, "Serial Number", "\t Serial Number : %x-%x ", K("serial_number")), 12),
     Always(Fact(S::Drive, 4, V::Int, "Max File Name Length", "\t Max File Name Length: %d", K("max_file_name_length")), 12),
-    Always(Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:"), 12),
+    Always(AfterBlank(Marker(S::Drive, 5, "Volume Flags", "\t Volume Flags:")), 12),
     Listed(S::Drive, R::Flag, 6, "file_case_is_preserved", "File Case Is Preserved.", "\t\t File Case Is Preserved."),
     Listed(S::Drive, R::Flag, 7, "supports_case_sensitive_names", "Supports Case Sensitive Names.", "\t\t Supports Case Sensitive Names."),
     Listed(S::Drive, R::Flag, 8, "supports_unicode_in_filenames", "Supports Unicode In Filenames.", "\t\t Supports Unicode In Filenames."),
@@ -258,11 +276,11 @@ std::vector<Template> ReportLines() {
     Listed(S::Drive, R::Flag, 10, "supports_file_based_compression", "Supports File-Based Compression.", "\t\t Supports File-Based Compression."),
     Listed(S::Drive, R::Flag, 11, "volume_is_compressed", "Volume Is Compressed.", "\t\t Volume Is Compressed."),
     Listed(S::Drive, R::Failure, 12, "volume_information_error", "Volume Information Error", "Volume Information Error"),
-    Always(Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb")), 17),
+    Always(AfterBlank(Fact(S::Drive, 13, V::GbMb, "Bytes Total", "\t Bytes Total %f GB / %d MB", K("bytes_total_gb", "bytes_total_mb"))), 17),
     Always(Volatile(Fact(S::Drive, 14, V::GbMb, "Bytes Used", "\t Bytes Used %f GB / %d MB", K("bytes_used_gb", "bytes_used_mb"))), 17),
     Always(Volatile(Fact(S::Drive, 15, V::GbMb, "Bytes Free", "\t Bytes Free %f GB / %d MB", K("bytes_free_gb", "bytes_free_mb"))), 17),
     Always(Volatile(Fact(S::Drive, 16, V::GbMb, "Bytes Quota", "\t Bytes Quota %f GB / %d MB", K("bytes_quota_gb", "bytes_quota_mb"))), 17),
-    Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error"),
+    AfterBlank(Listed(S::Drive, R::Failure, 17, "disk_free_space_error", "Disk Free Space Error", "Disk Free Space Error")),
 
     Head(S::Display, "- Display Information : "),
     Always(Fact(S::Display, 1, V::Pair, "Full Screen Size", "\t Full Screen Size : %d X %d ", K("full_screen_x", "full_screen_y"))),

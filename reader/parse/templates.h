@@ -48,6 +48,15 @@ enum class ValueType : std::uint8_t {
   Letter,   // a drive letter
 };
 
+// What the writer can put in a line's holes, beyond their types: a value
+// of any other form is no line the program writes.
+enum class Format : std::uint8_t {
+  Any,
+  Address,  // an address list's line: its number counts from 0 without a gap,
+            // and the address is dotted decimal, "N/A." or "(null)"
+  UpTime,   // days, hours, minutes and seconds of a 32-bit count of milliseconds
+};
+
 // What a template's line means.
 enum class Role : std::uint8_t {
   Heading,  // opens a section
@@ -70,6 +79,11 @@ struct Template {
   bool isVolatile = false;  // its values change from one run to the next on one machine
   bool naOnly = false;      // the text hole holds the failure text and nothing else
   bool omissible = false;   // the system leaves the line out when it has no value
+  Format format = Format::Any;
+  // How many empty lines the program may write right before the line: up
+  // to two before a heading, one before a drive's flags and its space
+  // lines; none anywhere else.
+  std::uint8_t blanksBefore = 0;
   // The program always writes this line (or another of its slot) in its
   // section, unless the line of slot `unless` (a failure) stands instead;
   // in a drive's block only where its heading asks the volume.

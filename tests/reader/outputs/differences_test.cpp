@@ -158,7 +158,7 @@ TEST(ReaderFactDiff, DifferencesAsJson) {
             "{\"change\":\"added\",\"section\":\"local_machine\",\"key\":\"addresses\","
             "\"index\":1,\"after\":\"10.0.0.7\"}\n");
   out.clear();
-  const std::string noA = Replaced(xp, "\r\nDrive A:/ (Removable Disk) :\r\n", "\r\n");
+  const std::string noA = Replaced(xp, "\r\nDrive A:/ (Removable Disk) :\r\n", "");
   for (const reader::Difference& d : reader::Compare(Facts(xp, {}), Facts(noA, {}))) {
     reader::JsonWriter w(out);
     reader::WriteDifference(w, d);

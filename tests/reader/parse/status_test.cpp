@@ -242,15 +242,58 @@ TEST(ReaderStatus, TheLastLineWithoutItsEndGivesNoValueAndIsKept) {
 }
 
 TEST(ReaderStatus, TheUpTimeIsTheSameNumberOfSecondsInJsonAndCsv) {
-  const std::string bytes = Replaced(X(), "\t 0 Days, 1 Hours,", "\t -1 Days, 1 Hours,");
+  // The longest up-time a 32-bit count of milliseconds gives.
+  const std::string bytes = Replaced(X(), "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds ",
+                                     "\t 49 Days, 17 Hours, 2 Minutes, 47 Seconds ");
   const reader::Document doc = reader::Parse(bytes);
   const reader::Verdict verdict = reader::Assess(doc);
   const Json report = reader_test::ToJson(doc, "r.txt", reader::CodePage(), verdict);
-  EXPECT_EQ(report["uptime"]["uptime_seconds"], -82677);
-  EXPECT_EQ(report["uptime"]["days"], -1);
+  EXPECT_EQ(report["status"], "whole");
+  EXPECT_EQ(report["uptime"]["uptime_seconds"], 4294967);
+  EXPECT_EQ(report["uptime"]["days"], 49);
   std::string row;
   reader::CsvRows(reader::Table::Machines, doc, "r.txt", reader::CodePage(), verdict, row);
-  EXPECT_NE(row.find(",Normal,-82677,1.1,whole\r\n"), std::string::npos) << row;
+  EXPECT_NE(row.find(",Normal,4294967,1.1,whole\r\n"), std::string::npos) << row;
+}
+
+// Whole means a report the program could have written: a line whose
+// values its code cannot give, or an empty line where it writes none, is a
+// line not understood, and gives no value.
+TEST(ReaderStatus, LinesTheProgramCannotWriteAreNotUnderstood) {
+  const std::string lan = "\t\t (# 0) 192.168.1.20\r\n";
+  const std::string uptime = "\t 0 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n";
+  struct Edit {
+    const char* what;
+    std::string from;
+    std::string to;
+    const char* status;
+  };
+  const Edit cases[] = {
+      {"addresses numbered with a gap", lan, "\t\t (# 0) 192.168.1.20\r\n\t\t (# 5) 10.0.0.7\r\n",
+       "partial: a line not understood at line 53"},
+      {"an address numbered from 1", lan, "\t\t (# 1) 192.168.1.20\r\n",
+       "partial: a line not understood at line 52"},
+      {"no dotted address", lan, "\t\t (# 0) 999.1.x\r\n",
+       "partial: a line not understood at line 52"},
+      {"a number of the address with a leading zero", lan, "\t\t (# 0) 192.168.01.20\r\n",
+       "partial: a line not understood at line 52"},
+      {"the addresses the system gives without one", lan,
+       "\t\t (# 0) N/A.\r\n\t\t (# 1) (null)\r\n\t\t (# 2) 255.0.0.0\r\n", "whole"},
+      {"99 hours", uptime, "\t 0 Days, 99 Hours, 99 Minutes, 2 Seconds \r\n",
+       "partial: a line not understood at line 68"},
+      {"a day too many", uptime, "\t 50 Days, 0 Hours, 0 Minutes, 0 Seconds \r\n",
+       "partial: a line not understood at line 68"},
+      {"a negative up-time", uptime, "\t -1 Days, 1 Hours, 2 Minutes, 3 Seconds \r\n",
+       "partial: a line not understood at line 68"},
+      {"an empty line inside the processor section", "\t Level : 586 \r\n",
+       "\t Level : 586 \r\n\r\n", "partial: a line not understood at line 23"},
+      {"three empty lines before a heading", "\r\n- Boot Type : \r\n",
+       "\r\n\r\n\r\n- Boot Type : \r\n", "partial: a line not understood at line 53"},
+  };
+  for (const Edit& c : cases) {
+    const reader::Document doc = reader::Parse(Replaced(X(), c.from, c.to));
+    EXPECT_EQ(reader::StatusText(reader::Assess(doc)), c.status) << c.what;
+  }
 }
 
 // Runs of lines not understood, runs of empty lines and what follows the
