@@ -38,6 +38,7 @@
 #include "reader/encoding/display.h"
 #include "reader/encoding/utf8.h"
 #include "reader/fleet/changes.h"
+#include "reader/input/names.h"
 #include "reader/input/reading.h"
 #include "reader/load.h"
 #include "reader/outputs/csv.h"
