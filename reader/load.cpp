@@ -23,7 +23,17 @@ bool LoadedReport::RoundTrips() const {
 }
 
 const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string name,
-                                 bool fromStdin) {
+                                 bool fromStdin, const CodePage* page) {
+  const ReadOptions* options = &options_;
+  if (page != nullptr && !options_.pageNamed) {
+    // The folder's page, chosen for these reports: no longer a default.
+    if (folder_.pageByDefault || folder_.page.Number() != page->Number()) {
+      folder_ = options_;
+      folder_.page = *page;
+      folder_.pageByDefault = false;
+    }
+    options = &folder_;
+  }
   LoadedReport& report = report_;
   // The last report's buffer serves this one.
   read_.bytes = std::move(report.doc.bytes);
@@ -35,10 +45,10 @@ const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string 
     read_ = FileRead();
     read_.verdict.Fail(Status::Unreadable, ReasonKind::StdinTwice);
   } else {
-    ok = fromStdin ? ReadReportStdin(options_, &read_) : ReadReportFile(path, options_, &read_);
+    ok = fromStdin ? ReadReportStdin(*options, &read_) : ReadReportFile(path, *options, &read_);
   }
   stdinRead_ = stdinRead_ || fromStdin;
-  return Finish(ok);
+  return Finish(ok, options->page);
 }
 
 const LoadedReport& Loader::Unread(const std::filesystem::path& path, std::string name,
@@ -51,7 +61,7 @@ const LoadedReport& Loader::Unread(const std::filesystem::path& path, std::strin
   read_.recoding = Recoding();
   read_.verdict = Verdict();
   read_.verdict.Fail(Status::Unreadable, std::move(reason));
-  return Finish(false);
+  return Finish(false, options_.page);
 }
 
 const LoadedReport& Loader::Leftover(const std::filesystem::path& path, std::string name) {
@@ -66,7 +76,7 @@ const LoadedReport& Loader::LoadBytes(std::string bytes, std::string name) {
   report_.path = std::filesystem::path();
   report_.name = std::move(name);
   report_.fromStdin = false;
-  return Finish(ReadReportBytes(std::move(bytes), options_, &read_));
+  return Finish(ReadReportBytes(std::move(bytes), options_, &read_), options_.page);
 }
 
 LoadedReport LoadReport(std::string bytes, std::string name, const ReadOptions& options) {
@@ -75,14 +85,14 @@ LoadedReport LoadReport(std::string bytes, std::string name, const ReadOptions& 
   return loader.Take();
 }
 
-const LoadedReport& Loader::Finish(bool ok) {
+const LoadedReport& Loader::Finish(bool ok, const CodePage& page) {
   LoadedReport& report = report_;
   report.isReport = false;
   report.leftover = false;
   report.modified = -1;
   report.doc = Document();
   report.facts_.reset();
-  report.page = options_.page;
+  report.page = page;
   report.recoding = read_.recoding;
   report.original = std::move(read_.original);
   report.verdict = std::move(read_.verdict);

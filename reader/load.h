@@ -56,18 +56,19 @@ class Loader {
   explicit Loader(ReadOptions options) : options_(std::move(options)) {}
 
   // Loads the file at path, or standard input when fromStdin (read once: a
-  // second time it is unreadable). name is how the file is shown. The report
+  // second time it is unreadable). name is how the file is shown. page, when
+  // given, is the page its folder names for it, in place of the options'
+  // page unless that was named itself (ReadOptions::pageNamed). The report
   // stays valid until the next Load.
   const LoadedReport& Load(const std::filesystem::path& path, std::string name,
-                           bool fromStdin = false);
+                           bool fromStdin = false, const CodePage* page = nullptr);
 
   // The last report loaded, taken out of the loader.
   LoadedReport Take() { return std::move(report_); }
 
   // A file that is not read: unreadable for reason (a folder that cannot be
   // listed, a link that leaves the folder), or a leftover of a save.
-  const LoadedReport& Unread(const std::filesystem::path& path, std::string name,
-                             Reason reason);
+  const LoadedReport& Unread(const std::filesystem::path& path, std::string name, Reason reason);
   const LoadedReport& Leftover(const std::filesystem::path& path, std::string name);
 
   // Loads bytes already read, named name.
@@ -76,9 +77,10 @@ class Loader {
   const ReadOptions& Options() const { return options_; }
 
  private:
-  const LoadedReport& Finish(bool read);
+  const LoadedReport& Finish(bool read, const CodePage& page);
 
   ReadOptions options_;
+  ReadOptions folder_;  // the options with a folder's page
   LoadedReport report_;
   FileRead read_;
   bool stdinRead_ = false;

@@ -1,6 +1,8 @@
 #include "app/read/common.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "app/read/exit_status.h"
 #include "reader/encoding/code_page.h"
@@ -15,9 +17,18 @@ namespace fs = std::filesystem;
 reader::ReadOptions Common::Options() const {
   reader::ReadOptions options;
   options.maxBytes = maxBytes;
+  // The page named on the command line; else the user's own default.
   options.detect = codePage.empty();
+  options.pageNamed = !codePage.empty();
   if (!codePage.empty()) {
     reader::CodePage::ByName(codePage, &options.page);
+    options.pageByDefault = false;
+  } else if (const char* setting = std::getenv(kCodePageVariable);
+             setting != nullptr && *setting != '\0') {
+    if (!reader::CodePage::ByName(setting, &options.page)) {
+      throw std::runtime_error(std::string(kCodePageVariable) + ": unknown code page " + setting);
+    }
+    options.pageByDefault = false;
   }
   return options;
 }
@@ -34,9 +45,12 @@ void AddRecursive(CLI::App* command, Common* common) {
 void AddCommon(CLI::App* command, Common* common, bool paths) {
   command
       ->add_option("--code-page", common->codePage,
-                   "code page of the reports' texts: cp1252, latin1, cp437, cp850, utf-8; "
-                   "without it cp1252, and copies re-encoded to UTF-16 or UTF-8 or with CR CR LF "
-                   "line ends are recognised")
+                   "code page of the reports' texts: a Windows ANSI page (cp874, cp932, cp936, "
+                   "cp949, cp950, cp1250 to cp1258), latin1, cp437, cp850 or utf-8, by any name "
+                   "the manual lists; without it the page TESSARY_CODE_PAGE names, or a "
+                   "folder's .code-page file for the reports in it and below, else cp1252; and "
+                   "copies re-encoded to UTF-16 or UTF-8 or with CR CR LF line ends are "
+                   "recognised")
       ->check([](const std::string& name) {
         reader::CodePage page;
         return reader::CodePage::ByName(name, &page) ? std::string() : "unknown code page " + name;
@@ -67,6 +81,7 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
   reader::ListOptions listing;
   listing.recursive = common.recursive;
   listing.followLinks = common.followLinks;
+  listing.folderPages = common.codePage.empty();
   for (std::size_t position = 0; position < arguments.size(); ++position) {
     const std::string& argument = arguments[position];
     const fs::path path = reader::PathFromUtf8(argument);
@@ -82,12 +97,15 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
       const bool fromStdin = found.named && argument == "-";
       reader::Reason refused;
       refused.kind = found.kind == reader::Found::LinkOutside ? reader::ReasonKind::LinkOutside
-                                                               : reader::ReasonKind::System;
+                                                              : reader::ReasonKind::System;
       refused.text = found.problem;
-      const reader::LoadedReport& report =
-          found.kind == reader::Found::Report
-              ? loader.Load(found.path, std::move(name), fromStdin)
-              : loader.Unread(found.path, std::move(name), std::move(refused));
+      const reader::LoadedReport* loaded = nullptr;
+      if (found.kind == reader::Found::Report) {
+        loaded = &loader.Load(found.path, std::move(name), fromStdin, found.page);
+      } else {
+        loaded = &loader.Unread(found.path, std::move(name), std::move(refused));
+      }
+      const reader::LoadedReport& report = *loaded;
       const reader::Verdict& verdict = report.verdict;
       const bool argumentUnreadable = found.named && verdict.status == reader::Status::Unreadable;
       if (!verdict.IsWhole()) {
@@ -99,10 +117,9 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
       use(File{report, position, found.relative});
     };
     const reader::Listing found =
-        argument == "-"
-            ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
-               reader::Listing::Files)
-            : reader::ForEachFile(path, one, &problem, listing);
+        argument == "-" ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
+                           reader::Listing::Files)
+                        : reader::ForEachFile(path, one, &problem, listing);
     if (found == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;

@@ -25,9 +25,15 @@ struct Context {
   int status = 0;
 };
 
+// The environment variable that names a user's default code page.
+constexpr const char* kCodePageVariable = "TESSARY_CODE_PAGE";
+
 // The options every command takes.
 struct Common {
-  std::string codePage;  // empty: cp1252, and re-encoded copies recognised
+  // The page named on the command line. Empty: the one TESSARY_CODE_PAGE
+  // names, a folder's .code-page file names, or cp1252; and re-encoded
+  // copies recognised.
+  std::string codePage;
   std::size_t maxBytes = reader::kDefaultMaxBytes;
   bool recursive = false;
   bool followLinks = false;

@@ -1,11 +1,11 @@
 #include "reader/encoding/code_page.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 
+#include "reader/encoding/ascii.h"
 #include "reader/encoding/pages.h"
 #include "reader/encoding/tables.h"
 #include "reader/encoding/utf8.h"
@@ -89,8 +89,7 @@ const Known kKnown[] = {
 bool SameName(std::string_view a, const char* b) {
   std::size_t i = 0;
   for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) {
       return false;
     }
   }
@@ -395,6 +394,23 @@ bool CodePage::RoundTrips(std::string_view text) const {
     at = SkipAscii(text, at + c.length);
   }
   return true;
+}
+
+bool CodePage::Loses(std::string_view text) const {
+  if (!IsDoubleByte()) {
+    return !RoundTrips(text);
+  }
+  return !encoding::EachLine(text, [this](std::string_view line) {
+    std::size_t at = SkipAscii(line, 0);
+    while (at < line.size()) {
+      const encoding::Character c = encoding::ReadAt(*table_, line, at);
+      if (!c.kept && !(c.incomplete && at + 1 == line.size())) {
+        return false;
+      }
+      at = SkipAscii(line, at + c.length);
+    }
+    return true;
+  });
 }
 
 void Recode(std::string& bytes, const CodePage& page, bool detect, Recoding* how,

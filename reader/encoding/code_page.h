@@ -71,6 +71,10 @@ class CodePage {
   // after it, or a sequence whose character the page writes with other bytes
   // (some pairs of cp932 and cp950); not in utf-8 for invalid UTF-8.
   bool RoundTrips(std::string_view text) const;
+  // Whether the decoded text loses some of text's bytes for good: as
+  // RoundTrips, but a lead byte at a line's end (a value the platform cut
+  // short, read as U+FFFD) is no loss, as the report keeps that byte.
+  bool Loses(std::string_view text) const;
 
  private:
   std::string name_;

@@ -13,26 +13,6 @@ namespace {
 const PageTable* const kDoubleBytePages[] = {&kCp932, &kCp936, &kCp949, &kCp950};
 constexpr int kEnoughPairs = 3;
 
-// Calls onLine(line) for each line of text, without its line end and the
-// blanks before it (a report's line may end in one).
-template <typename OnLine>
-bool EachLine(std::string_view text, OnLine onLine) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end;
-    std::string_view line = text.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
-      line.remove_suffix(1);
-    }
-    if (!onLine(line)) {
-      return false;
-    }
-    start = end + 1;
-  }
-  return true;
-}
-
 // Whether page gives every byte of text past ASCII a character of its own,
 // read as the page reads it. A lead byte at a line's end is a value the
 // platform cut short, not the page's fault.

@@ -45,6 +45,28 @@ bool Write(const PageTable& page, char32_t code, std::string& out);
 // The page of a Windows number among tables.h's, or nullptr.
 const PageTable* TableOf(unsigned number);
 
+// Calls onLine(line) for each line of a report's text, without its line end
+// and the blanks before it (a report's line may end in one), while onLine
+// returns true. A lead byte that ends such a line is a value the platform
+// cut short.
+template <typename OnLine>
+bool EachLine(std::string_view text, OnLine onLine) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string_view::npos ? text.size() : end;
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
+    if (!onLine(line)) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 }  // namespace reader::encoding
 
 #endif  // TESSARY_READER_ENCODING_PAGES_H

@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "reader/encoding/ascii.h"
+#include "reader/encoding/fold_case.h"
 
 namespace reader {
-
-std::string FoldCase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return LowerAscii(c); });
-  return out;
-}
 
 std::string PathKey(std::size_t position, std::string_view relative) {
   std::string key = std::to_string(position);
@@ -22,7 +16,7 @@ std::string PathKey(std::size_t position, std::string_view relative) {
       key[i] = '/';
     }
   }
-  return FoldCase(key);
+  return encoding::FoldCase(key);
 }
 
 const char* MatchedByName(MatchedBy by) {
@@ -55,7 +49,7 @@ struct Side {
     std::unordered_map<std::string, int> pathCount;
     names.reserve(k.size());
     for (std::size_t i = 0; i < k.size(); ++i) {
-      names.push_back(FoldCase(k[i].machine));
+      names.push_back(encoding::FoldCase(k[i].machine));
       if (!names.back().empty()) {
         ++nameCount[names.back()];
         byName[names.back()] = static_cast<int>(i);

@@ -1,7 +1,8 @@
 // The one rule that pairs the reports of two fleets, for changes and for
 // the fleet page alike.
 //
-// Reports pair by machine name, letter case folded. Where a name stands more
+// Reports pair by machine name, letter case folded (Unicode's simple case
+// folding: Cyrillic, Greek and accented names match whatever their case). Where a name stands more
 // than once on either side, the reports of that name pair by their path: the
 // path of the file relative to the argument it came from, prefixed by that
 // argument's position on its side (a file named on its own: its name). A
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace reader {
-
-// The one fold of letter case for matching: ASCII letters.
-std::string FoldCase(std::string_view text);
 
 // What the matcher knows of a report.
 struct MatchKey {

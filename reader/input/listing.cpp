@@ -1,7 +1,9 @@
 #include "reader/input/listing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -46,7 +48,41 @@ struct Entry {
   fs::path relative;
   Found kind;
   std::string problem;
+  int page = -1;  // the code page a .code-page file names for it
 };
+
+// The name of a folder's file that names the code page of its reports.
+constexpr std::string_view kCodePageFile = ".code-page";
+
+// The code page a .code-page file names, or why it names none.
+bool FolderPage(const fs::path& file, CodePage* page, std::string* problem) {
+  std::FILE* in =
+#ifdef _WIN32
+      _wfopen(file.c_str(), L"rb");
+#else
+      std::fopen(file.c_str(), "rb");
+#endif
+  if (in == nullptr) {
+    *problem = "cannot be read";
+    return false;
+  }
+  char text[64];
+  const std::size_t size = std::fread(text, 1, sizeof text, in);
+  std::fclose(in);
+  std::string_view name(text, size);
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r' || name.back() == ' ' ||
+                           name.back() == '\t')) {
+    name.remove_suffix(1);
+  }
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
+    name.remove_prefix(1);
+  }
+  if (!CodePage::ByName(name, page)) {
+    *problem = "names no code page";
+    return false;
+  }
+  return true;
+}
 
 // Whether the link at path leads to a file outside the folder whose real
 // path is root.
@@ -78,13 +114,17 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   }
   fs::path root;  // the folder's real path, for links that leave it
   std::vector<Entry> entries;
-  // The folders still to be listed, by their path below the argument.
-  std::vector<fs::path> pending{fs::path()};
+  std::vector<CodePage> pages;  // those the .code-page files name
+  // The folders still to be listed, by their path below the argument, with
+  // the code page they have from above.
+  std::vector<std::pair<fs::path, int>> pending{{fs::path(), -1}};
   while (!pending.empty()) {
-    const fs::path folder = std::move(pending.back());
+    const fs::path folder = std::move(pending.back().first);
+    int page = pending.back().second;
     pending.pop_back();
-    std::size_t before = entries.size();
+    const std::size_t before = entries.size();
     std::vector<fs::path> subfolders;
+    bool pageFile = false;
     {
       fs::directory_iterator it(argument / folder, error);
       for (; !error && it != fs::directory_iterator(); it.increment(error)) {
@@ -107,6 +147,8 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
           entries.push_back({folder / name, kind, std::string()});
         } else if (IsLeftoverName(name)) {
           entries.push_back({folder / name, Found::Leftover, std::string()});
+        } else if (options.folderPages && name == kCodePageFile) {
+          pageFile = true;
         }
       }
     }
@@ -119,15 +161,28 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
       // A subfolder that cannot be listed, or went while it was: one entry
       // of its own, with the system's reason, in place of what it held.
       entries.resize(before);
-      entries.push_back({folder, Found::Unlisted, "cannot be listed: " + reason});
+      entries.push_back({folder, Found::Refused, "cannot be listed: " + reason});
       error.clear();
       continue;
     }
+    if (pageFile) {
+      CodePage named;
+      std::string why;
+      if (FolderPage(argument / folder / kCodePageFile, &named, &why)) {
+        pages.push_back(named);
+        page = static_cast<int>(pages.size()) - 1;
+      } else {
+        entries.push_back(
+            {folder / kCodePageFile, Found::Refused, std::string(kCodePageFile) + " " + why});
+      }
+    }
+    for (std::size_t e = before; e < entries.size(); ++e) {
+      entries[e].page = page;
+    }
     // In name order, so that the walk's order is the same every time.
     std::sort(subfolders.begin(), subfolders.end(), std::greater<>());
-    for (fs::path& subfolder : subfolders) {
-      pending.push_back(std::move(subfolder));
-    }
+    std::transform(subfolders.begin(), subfolders.end(), std::back_inserter(pending),
+                   [page](fs::path& subfolder) { return std::pair(std::move(subfolder), page); });
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.relative.native() < b.relative.native();
@@ -135,7 +190,8 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   bool files = false;
   for (const Entry& entry : entries) {
     const fs::path path = argument / entry.relative;
-    use(FoundFile{path, entry.relative, false, entry.kind, entry.problem});
+    use(FoundFile{path, entry.relative, false, entry.kind, entry.problem,
+                  entry.page >= 0 ? &pages[static_cast<std::size_t>(entry.page)] : nullptr});
     files = files || entry.kind != Found::Leftover;
   }
   // Leftovers alone are no reports.

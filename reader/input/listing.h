@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "reader/encoding/code_page.h"
+
 namespace reader {
 
 // What ForEachFile found for one argument.
@@ -22,25 +24,30 @@ enum class Listing {
 enum class Found : std::uint8_t {
   Report,       // a *.txt entry, of any kind (reading it says what it is)
   Leftover,     // ~tessary-*.tmp: a report writer's save that never finished
-  Unlisted,     // a subfolder that cannot be listed or entered, or was gone
+  Refused,      // not read, for its problem: a subfolder that cannot be listed or
+                // entered (or was gone), a .code-page file naming no code page
   LinkOutside,  // a link whose file lies outside the argument's folder
 };
 
 struct ListOptions {
   bool recursive = false;    // the entries of the subfolders too (a link to a folder: never)
   bool followLinks = false;  // a link to a file outside the folder is read too
+  // A file named .code-page in a folder names the code page of the reports
+  // in it and below (unless a page was named on the command line).
+  bool folderPages = true;
 };
 
 // One entry found: the file (the folder's path joined with its path below
 // the folder), that path below the folder (a named file: its own name),
-// whether the argument named it itself, what it is, and for an unlisted
-// folder the system's reason.
+// whether the argument named it itself, what it is, for a refused entry its
+// problem, and the code page a .code-page file names for it, or nullptr.
 struct FoundFile {
   const std::filesystem::path& path;
   const std::filesystem::path& relative;
   bool named;
   Found kind;
   const std::string& problem;
+  const CodePage* page = nullptr;
 };
 using UseFile = std::function<void(const FoundFile& file)>;
 
@@ -54,8 +61,8 @@ using UseFile = std::function<void(const FoundFile& file)>;
 // Failed. The walk keeps one folder open at a time and a list of the
 // folders still to be listed, whatever the depth; a folder's names are all
 // that is kept of it.
-Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use,
-                    std::string* problem, const ListOptions& options = ListOptions());
+Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use, std::string* problem,
+                    const ListOptions& options = ListOptions());
 
 // Whether a file's name is a leftover of a report writer's unfinished save.
 bool IsLeftoverName(const std::filesystem::path& name);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "reader/encoding/page_hint.h"
 #include "reader/input/system_message.h"
 #include "reader/parse/document.h"
 
@@ -225,6 +226,31 @@ bool Examine(const ReadOptions& options, FileRead* read, bool tooLarge) {
     read->verdict.Fail(Status::NotAReport,
                        read->bytes.empty() ? ReasonKind::EmptyFile : ReasonKind::NotAnOpening);
     return false;
+  }
+  // A page's bytes that do not come back from their characters (two
+  // sequences for one character, a pair of none): the outputs cannot give
+  // the file's bytes back.
+  if (!read->recoding.lossy && options.page.Loses(read->bytes)) {
+    read->verdict.AddNote(NoteKind::Lossy);
+  }
+  // Bytes that look written in another page: said, never guessed at.
+  const encoding::PageHint hint = encoding::HintPage(read->bytes, options.page);
+  switch (hint.kind) {
+    case encoding::PageHint::Kind::None:
+      break;
+    case encoding::PageHint::Kind::LooksLike:
+      if (options.pageByDefault) {
+        read->verdict.AddNote(NoteKind::LooksLike, 0, hint.page);
+      }
+      break;
+    case encoding::PageHint::Kind::LooksDoubleByte:
+      if (options.pageByDefault) {
+        read->verdict.AddNote(NoteKind::LooksDoubleByte);
+      }
+      break;
+    case encoding::PageHint::Kind::Unassigned:
+      read->verdict.AddNote(NoteKind::Unassigned, 0, hint.page);
+      break;
   }
   return true;
 }

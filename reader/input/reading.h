@@ -20,8 +20,16 @@ constexpr std::size_t kDefaultMaxBytes = 4u << 20;
 
 struct ReadOptions {
   std::size_t maxBytes = kDefaultMaxBytes;
-  CodePage page;       // the reports' code page
-  bool detect = true;  // no code page was asked for: re-encoded copies are recognised (Recode)
+  CodePage page;  // the reports' code page
+  // No code page was named on the command line: re-encoded copies are
+  // recognised (Recode).
+  bool detect = true;
+  // The page was named on the command line: a folder's .code-page file does
+  // not change it.
+  bool pageNamed = false;
+  // Nothing chose the page (no option, no setting, no .code-page file): a
+  // report whose bytes look written in another page says so in a note.
+  bool pageByDefault = true;
 };
 
 struct FileRead {

@@ -16,6 +16,7 @@ namespace {
 enum class From : std::uint8_t {
   File,     // the file's name
   Status,   // the file's status
+  Page,     // the code page the report's texts were read in
   Fact,     // the report's fact of section and key
   Own,      // the fact of key in the record's own block (a drive's, a host block's)
   Joined,   // a drive's list of key, its elements joined by "; "
@@ -50,6 +51,7 @@ constexpr Column kMachines[] = {
     {"boot_type", From::Fact, "boot_type", "boot_type"},
     {"uptime_seconds", From::Fact, "uptime", "uptime_seconds"},
     {"winsock_version", From::Fact, "winsock", "winsock_version"},
+    {"code_page", From::Page},
     {"status", From::Status},
 };
 
@@ -160,6 +162,7 @@ class Record {
 // host block) or a fact (a list element, a fact of the facts table).
 struct Subject {
   std::string_view file;
+  const CodePage& page;
   const Verdict& verdict;
   const std::vector<const Fact*>& wide;  // by column: its fact in the report (From::Fact)
   const Fact* begin = nullptr;           // the facts of the record's own block
@@ -170,7 +173,8 @@ struct Subject {
 // The first fact of the column's section and key in the report.
 const Fact* FindInReport(const std::vector<Fact>& facts, const Column& column) {
   for (const Fact& f : facts) {
-    if (std::strcmp(f.key, column.key) == 0 && std::strcmp(SectionKey(f.kind), column.section) == 0) {
+    if (std::strcmp(f.key, column.key) == 0 &&
+        std::strcmp(SectionKey(f.kind), column.section) == 0) {
       return &f;
     }
   }
@@ -198,6 +202,9 @@ void WriteRecord(const Columns& columns, const Subject& subject, const CsvStyle&
         break;
       case From::Status:
         r.Text(StatusName(subject.verdict.status));
+        break;
+      case From::Page:
+        r.Text(subject.page.Name());
         break;
       case From::Fact:
         r.Value(subject.wide[static_cast<std::size_t>(c - columns.begin)]);
@@ -273,7 +280,7 @@ void CsvHeader(Table table, std::string& out, const CsvStyle& style) {
 
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
              const Verdict& verdict, std::string& out, const CsvStyle& style) {
-  CsvRows(table, doc, Facts(doc, page, &verdict), file, verdict, out, style);
+  CsvRows(table, doc, Facts(doc, page, &verdict), file, page, verdict, out, style);
 }
 
 void CsvRows(Table table, const LoadedReport& report, std::string& out, const CsvStyle& style) {
@@ -281,14 +288,15 @@ void CsvRows(Table table, const LoadedReport& report, std::string& out, const Cs
     return;  // no report: no row
   }
   if (report.isReport) {
-    CsvRows(table, report.doc, report.Facts(), report.name, report.verdict, out, style);
+    CsvRows(table, report.doc, report.Facts(), report.name, report.page, report.verdict, out,
+            style);
   } else {
     CsvUnreadRow(table, report.name, report.verdict, out, style);
   }
 }
 
 void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
-             std::string_view file, const Verdict& verdict, std::string& out,
+             std::string_view file, const CodePage& page, const Verdict& verdict, std::string& out,
              const CsvStyle& style) {
   const Columns columns = ColumnsOf(table);
   // The report-wide facts the columns name, looked up once.
@@ -310,7 +318,7 @@ void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
     i = j;
   }
   const auto record = [&](std::size_t section, const Fact* fact) {
-    Subject subject{file, verdict, wide, blocks[section].first, blocks[section].second, fact};
+    Subject subject{file, page, verdict, wide, blocks[section].first, blocks[section].second, fact};
     WriteRecord(columns, subject, style, out);
   };
   switch (table) {
@@ -374,7 +382,7 @@ void CsvUnreadRow(Table table, std::string_view file, const Verdict& verdict, st
   if (table != Table::Machines && table != Table::Facts) {
     return;
   }
-  // Its name and status, and every other field empty.
+  // Its name and status, and every other field empty (nothing was decoded).
   Record r(out, style);
   const Columns columns = ColumnsOf(table);
   for (const Column* c = columns.begin; c != columns.end; ++c) {

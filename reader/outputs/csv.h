@@ -36,9 +36,9 @@ void CsvHeader(Table table, std::string& out, const CsvStyle& style = CsvStyle()
 void CsvRows(Table table, const Document& doc, std::string_view file, const CodePage& page,
              const Verdict& verdict, std::string& out, const CsvStyle& style = CsvStyle());
 
-// The same from the report's facts.
+// The same from the report's facts, read in page.
 void CsvRows(Table table, const Document& doc, const std::vector<Fact>& facts,
-             std::string_view file, const Verdict& verdict, std::string& out,
+             std::string_view file, const CodePage& page, const Verdict& verdict, std::string& out,
              const CsvStyle& style = CsvStyle());
 
 // The records of a loaded report, or of a file that was not one.

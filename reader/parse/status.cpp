@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "reader/encoding/page_hint.h"
+
 namespace reader {
 
 const char* StatusName(Status status) {
@@ -117,6 +119,12 @@ std::string Words(const Note& note) {
       return "read from " + note.text + (note.number != 0 ? " with byte-order mark" : "");
     case NoteKind::Lossy:
       return "lossy";
+    case NoteKind::LooksLike:
+      return encoding::HintWords({encoding::PageHint::Kind::LooksLike, note.text});
+    case NoteKind::LooksDoubleByte:
+      return encoding::HintWords({encoding::PageHint::Kind::LooksDoubleByte, note.text});
+    case NoteKind::Unassigned:
+      return encoding::HintWords({encoding::PageHint::Kind::Unassigned, note.text});
     case NoteKind::NotRendered:
       return "not given back by its parse";
   }
@@ -277,9 +285,8 @@ Verdict Assess(const Document& doc) {
       if (item.tmpl == kBlank && i + 1 < doc.items.size()) {
         const Item& next = doc.items[i + 1];
         const Template* t = doc.TemplateOf(next);
-        const auto blanks =
-            static_cast<std::size_t>(std::count(doc.bytes.begin() + item.begin,
-                                                doc.bytes.begin() + item.begin + item.size, '\n'));
+        const auto blanks = static_cast<std::size_t>(std::count(
+            doc.bytes.begin() + item.begin, doc.bytes.begin() + item.begin + item.size, '\n'));
         odd = next.tmpl != kRest && next.tmpl != kUnrecognised &&
               (t == nullptr || t->blanksBefore < blanks);
       }

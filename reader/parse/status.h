@@ -71,6 +71,9 @@ enum class NoteKind : std::uint8_t {
   ReadFrom,             // text: the encoding a re-encoded copy was read from; number: 1 with a
                         // byte-order mark
   Lossy,                // the file's bytes cannot be given back from what was read
+  LooksLike,            // text: the double-byte page the bytes look written in
+  LooksDoubleByte,      // the bytes look written in a double-byte page, of several
+  Unassigned,           // text: the page in use, which leaves some of the bytes unassigned
   NotRendered,          // check: the parsed report does not give its bytes back
 };
 

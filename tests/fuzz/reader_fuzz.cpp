@@ -26,6 +26,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -421,6 +422,18 @@ void CheckDecoding(const std::string& bytes, const reader::CodePage& page) {
   Check(utf8.RoundTrips(text), ("decoding gives UTF-8 in " + page.Name()).c_str(), bytes);
   Check(page.RoundTrips(bytes) == (Encoded(page, text) == bytes),
         ("the bytes come back exactly when the page says so in " + page.Name()).c_str(), bytes);
+  Check(!page.Loses(bytes) || !page.RoundTrips(bytes),
+        ("what the page loses does not come back in " + page.Name()).c_str(), bytes);
+  // Read as a file in the page: check's round trip holds, or the file says
+  // it is lossy.
+  reader::ReadOptions options;
+  options.page = page;
+  const reader::LoadedReport loaded = reader::LoadReport(bytes, "f.txt", options);
+  const bool lossy =
+      std::any_of(loaded.verdict.notes.begin(), loaded.verdict.notes.end(),
+                  [](const reader::Note& note) { return note.kind == reader::NoteKind::Lossy; });
+  Check(loaded.RoundTrips() || lossy,
+        ("a file's round trip holds or it is lossy in " + page.Name()).c_str(), bytes);
 }
 
 // Any bytes (a file's name, a value) shown to a person: no control reaches

@@ -30,7 +30,7 @@ class Csv(ReaderCase):
         self.assertEqual(rows[1][1:], [
             'WORKSTATION01', 'Administrator', 'Windows XP 5.1 (Build 2600) Service Pack 2',
             'Intel(R) Pentium(R) 4 CPU 2.80GHz', '1', '2793', '523760', '511', 'Normal', '3723',
-            '1.1', 'whole'])
+            '1.1', 'cp1252', 'whole'])
         self.assertEqual(rows[2][1], 'SALES, "2nd"')
 
         drives = csv_rows(run('csv', '--table', 'drives', path_arg(folder)).stdout)

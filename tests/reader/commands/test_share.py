@@ -257,7 +257,9 @@ class CodePage(ShareCase):
             (['--code-page', 'UTF8'], marked, 'whole; read from UTF-8 with byte-order mark',
              'PC-\u00e9\u20ac'),
             (['--code-page', 'cp1252'], utf8, 'whole', 'PC-\u00c3\u00a9\u00e2\u201a\u00ac'),
-            (['--code-page', 'utf-8'], original, 'whole', 'PC-\ufffd\ufffd'),
+            # Bytes of no UTF-8 sequence: U+FFFD, which cannot give them back.
+            (['--code-page', 'utf-8'], original, 'whole; lossy; bytes unassigned in utf-8',
+             'PC-\ufffd\ufffd'),
             (['--code-page', 'cp1252'], utf16, 'not a report: binary: holds NUL bytes', None),
         ]
         for page, path, text, name in rows:

@@ -185,6 +185,27 @@ TEST(ReaderCodePages, TwoSpellingsOfOneCharacterComeBackAsThePageWritesIt) {
   EXPECT_TRUE(Page("cp1252").RoundTrips("caf\xE9\x81"));
 }
 
+TEST(ReaderCodePages, ALeadByteCutShortAtALinesEndIsNoLoss) {
+  struct Case {
+    const char* page;
+    std::string text;
+    bool loses;
+  };
+  const Case cases[] = {
+      {"cp932", "C:\\\x88\xEA\x8E\r\n", false},      // cut before its line end
+      {"cp932", "User : \x8E \r\nNext\r\n", false},  // and the blank a line ends in
+      {"cp949", "\xB1\xE8\xB1", false},              // at the text's end
+      {"cp932", "A \xED\x40 B\r\n", true},           // read as another pair's character
+      {"cp932", "A \x85\x40 B\r\n", true},           // a pair of no character
+      {"cp932", "\x8E X\r\n", true},                 // a lead byte before a blank and text
+      {"utf-8", "caf\xE9\r\n", true},
+      {"cp1252", "caf\xE9\x81\r\n", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Page(c.page).Loses(c.text), c.loses) << c.page << " " << c.text;
+  }
+}
+
 TEST(ReaderCodePages, CopiesOfADoubleByteReportGiveItsBytesBack) {
   struct Case {
     const char* page;

@@ -61,9 +61,9 @@ TEST(ReaderCsv, TheWorkstationsTables) {
   const std::string bytes = reader_test::Golden("xp-workstation.txt");
   EXPECT_EQ(Table(reader::Table::Machines, bytes, "pc,1.txt"),
             "file,machine_name,user_name,os,processor,processor_count,speed_mhz,total_memory_kb,"
-            "total_memory_mb,boot_type,uptime_seconds,winsock_version,status\r\n"
+            "total_memory_mb,boot_type,uptime_seconds,winsock_version,code_page,status\r\n"
             "\"pc,1.txt\",WORKSTATION01,Administrator,Windows XP 5.1 (Build 2600) Service Pack 2,"
-            "Intel(R) Pentium(R) 4 CPU 2.80GHz,1,2793,523760,511,Normal,3723,1.1,whole\r\n");
+            "Intel(R) Pentium(R) 4 CPU 2.80GHz,1,2793,523760,511,Normal,3723,1.1,cp1252,whole\r\n");
   EXPECT_EQ(Table(reader::Table::Drives, bytes, "pc.txt"),
             "file,machine_name,letter,type,volume_name,file_system,serial_number,"
             "max_file_name_length,flags,total_gb,total_mb,used_gb,used_mb,free_gb,free_mb,"
@@ -83,7 +83,8 @@ TEST(ReaderCsv, TheWorkstationsTables) {
 TEST(ReaderCsv, FailureTextsAreEmptyFieldsAndTextsAreDecoded) {
   std::string bytes = reader_test::Golden("hostile-machine.txt");
   const std::string row = Table(reader::Table::Machines, bytes, "h.txt");
-  EXPECT_EQ(row.substr(row.find("\r\n") + 2), "h.txt,,,,,32,,4194303,4095,,4294967,,whole\r\n");
+  EXPECT_EQ(row.substr(row.find("\r\n") + 2),
+            "h.txt,,,,,32,,4194303,4095,,4294967,,cp1252,whole\r\n");
   bytes = reader_test::Golden("xp-workstation.txt");
   const std::string name = "\t Machine Name : WORKSTATION01 \r\n";
   bytes.replace(bytes.find(name), name.size(), "\t Machine Name : Ca\xEF\x22, \"B\" \r\n");

@@ -253,7 +253,7 @@ TEST(ReaderStatus, TheUpTimeIsTheSameNumberOfSecondsInJsonAndCsv) {
   EXPECT_EQ(report["uptime"]["days"], 49);
   std::string row;
   reader::CsvRows(reader::Table::Machines, doc, "r.txt", reader::CodePage(), verdict, row);
-  EXPECT_NE(row.find(",Normal,4294967,1.1,whole\r\n"), std::string::npos) << row;
+  EXPECT_NE(row.find(",Normal,4294967,1.1,cp1252,whole\r\n"), std::string::npos) << row;
 }
 
 // Whole means a report the program could have written: a line whose
