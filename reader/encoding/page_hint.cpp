@@ -79,6 +79,9 @@ unsigned PagesReading(std::string_view text) {
 
 PageHint HintPage(std::string_view report, const CodePage& page) {
   PageHint hint;
+  if (SkipAscii(report, 0) == report.size()) {
+    return hint;  // ASCII reads alike in every page
+  }
   const bool assigned = AllAssigned(page, report);
   if (assigned && (page.IsUtf8() || page.IsDoubleByte())) {
     return hint;  // the page in use reads it

@@ -11,16 +11,17 @@ bench_build() {
   "$root/scripts/build" bench --target tessary-read --target tessary_fleet_reports >/dev/null
 }
 
-# FOLDER COUNT [SEED]: COUNT reports of the program's own sections on varied
-# simulated machines (the generator's random numbers are seeded: the same
-# bytes every time; a smaller fleet is the larger one's first reports). Made
-# once, kept for later runs.
+# FOLDER COUNT [SEED [KIND]]: COUNT reports of the program's own sections on
+# varied simulated machines (the generator's random numbers are seeded: the
+# same bytes every time; a smaller fleet is the larger one's first reports);
+# KIND cp932: a Japanese fleet, in code page 932. Made once, kept for later
+# runs.
 bench_fleet() {
-  local folder=$1 n=$2 seed=${3:-14}
+  local folder=$1 n=$2 seed=${3:-14} kind=${4:-}
   if [ "$(find "$folder" -name '*.txt' 2>/dev/null | wc -l)" -ne "$n" ]; then
     rm -rf "$folder"
     mkdir -p "$folder"
-    "$bench_tree/tessary_fleet_reports" "$folder" "$n" "$seed"
+    "$bench_tree/tessary_fleet_reports" "$folder" "$n" "$seed" ${kind:+"$kind"}
   fi
 }
 

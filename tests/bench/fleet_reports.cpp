@@ -30,17 +30,41 @@ const char* const kUsers[] = {"Administrator", "j.smith",   "m.garcia",
 const char* const kVolumes[] = {"SYSTEM", "DATA", "BACKUP", "", "ARCHIVE", "SCRATCH"};
 const char* const kFileSystems[] = {"NTFS", "FAT32", "FAT"};
 
+// The Japanese fleet's texts, in code page 932 (no trail byte an ASCII
+// capital, which the host name's lower-casing would change).
+const char* const kDepartmentsJa[] = {"\x89\x63\x8B\xC6",  // 営業
+                                      "\x8C\x6F\x97\x9D",  // 経理
+                                      "\x91\x8D\x96\xB1",  // 総務
+                                      "\x91\x71\x8C\xC9",  // 倉庫
+                                      "LAB"};
+const char* const kUsersJa[] = {"\x8E\x52\x93\x63",  // 山田
+                                "\x8D\xB2\x93\xA1",  // 佐藤
+                                "\x97\xE9\x96\xD8",  // 鈴木
+                                "\x8D\x82\x8B\xB4",  // 高橋
+                                "Administrator"};
+const char* const kVolumesJa[] = {
+    "\x83\x56\x83\x58\x83\x65\x83\x80",                  // システム
+    "\x83\x66\x81\x5B\x83\x5E",                          // データ
+    "\x83\x6F\x83\x62\x83\x4E\x83\x41\x83\x62\x83\x76",  // バックアップ
+    ""};
+// テスト プロセッサ 3.0GHz
+const char* const kProcessorJa =
+    "\x83\x65\x83\x58\x83\x67 \x83\x76\x83\x8D\x83\x5A\x83\x62\x83\x54 3.0GHz";
+// C:\一時
+const char* const kTemporaryJa = "C:\\\x88\xEA\x8E\x9E";
+
 template <typename T, std::size_t N>
 const T& Pick(std::mt19937& random, const T (&list)[N]) {
   return list[random() % N];
 }
 
-void Vary(std::mt19937& random, int n, sim::Machine& m) {
+void Vary(std::mt19937& random, int n, bool japanese, sim::Machine& m) {
   auto below = [&random](unsigned limit) { return static_cast<unsigned>(random() % limit); };
   char name[64];
-  std::snprintf(name, sizeof name, "%s-%05d", Pick(random, kDepartments), n);
+  std::snprintf(name, sizeof name, "%s-%05d",
+                japanese ? Pick(random, kDepartmentsJa) : Pick(random, kDepartments), n);
   m.machineName = name;
-  m.userName = Pick(random, kUsers);
+  m.userName = japanese ? Pick(random, kUsersJa) : Pick(random, kUsers);
   const unsigned version = below(4);
   const unsigned minors[] = {0, 1, 2, 1};
   m.platformId = VER_PLATFORM_WIN32_NT;
@@ -52,7 +76,8 @@ void Vary(std::mt19937& random, int n, sim::Machine& m) {
   m.numberOfProcessors = 1u << below(3);
   const std::string cpu = "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0\\";
   m.registry[cpu + "VendorIdentifier"] = sim::RegistryValue::String(Pick(random, kVendors));
-  m.registry[cpu + "ProcessorNameString"] = sim::RegistryValue::String(Pick(random, kNames));
+  m.registry[cpu + "ProcessorNameString"] =
+      sim::RegistryValue::String(japanese && below(2) == 0 ? kProcessorJa : Pick(random, kNames));
   m.registry[cpu + "~MHz"] = sim::RegistryValue::Dword(1000 + below(2500));
   m.totalPhys = (256ull << 20) << below(4);
   m.availPhys = m.totalPhys / 100 * (5 + below(90));
@@ -89,7 +114,11 @@ void Vary(std::mt19937& random, int n, sim::Machine& m) {
       break;
     }
     drive.type = DRIVE_FIXED;
-    drive.volume.name = i == 0 ? "SYSTEM" : Pick(random, kVolumes);
+    if (japanese) {
+      drive.volume.name = i == 0 ? kVolumesJa[0] : Pick(random, kVolumesJa);
+    } else {
+      drive.volume.name = i == 0 ? "SYSTEM" : Pick(random, kVolumes);
+    }
     drive.volume.fileSystem = Pick(random, kFileSystems);
     drive.volume.serialNumber = static_cast<std::uint32_t>(random());
     drive.volume.flags = 0x1F;
@@ -113,20 +142,24 @@ void Vary(std::mt19937& random, int n, sim::Machine& m) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s FOLDER COUNT [SEED [distinct]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER COUNT [SEED [distinct|cp932]]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
   const int count = std::atoi(argv[2]);
   std::mt19937 random(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 14u);
   const bool distinct = argc > 4 && std::string(argv[4]) == "distinct";
+  const bool japanese = argc > 4 && std::string(argv[4]) == "cp932";
   // Each report's console message goes nowhere.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) {
     return 1;
   }
   for (int n = 0; n < count; ++n) {
     sim::Reset();
-    Vary(random, n, sim::machine());
+    Vary(random, n, japanese, sim::machine());
+    if (japanese) {
+      sim::machine().environment["TEMP"] = kTemporaryJa;
+    }
     if (distinct) {
       sim::Machine& m = sim::machine();
       m.numberOfProcessors = static_cast<unsigned>(n) + 1;
