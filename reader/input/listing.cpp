@@ -1,7 +1,6 @@
 #include "reader/input/listing.h"
 
 #include <algorithm>
-#include <functional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -48,6 +47,13 @@ struct Entry {
   std::string problem;
 };
 
+// A folder still to be listed: its path below the argument, and whether
+// the listing above it said it was one (or could not tell).
+struct Pending {
+  fs::path relative;
+  bool isFolder;
+};
+
 // Whether the link at path leads to a file outside the folder whose real
 // path is root.
 bool LeadsOutside(const fs::path& path, const fs::path& root) {
@@ -79,24 +85,27 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   fs::path root;  // the folder's real path, for links that leave it
   std::vector<Entry> entries;
   // The folders still to be listed, by their path below the argument.
-  std::vector<fs::path> pending{fs::path()};
+  std::vector<Pending> pending{Pending{fs::path(), true}};
   while (!pending.empty()) {
-    const fs::path folder = std::move(pending.back());
+    const Pending folder = std::move(pending.back());
     pending.pop_back();
     std::size_t before = entries.size();
-    std::vector<fs::path> subfolders;
+    std::vector<Pending> subfolders;
     {
-      fs::directory_iterator it(argument / folder, error);
+      fs::directory_iterator it(argument / folder.relative, error);
       for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path name = it->path().filename();
+        // The kind the listing gave, where it gives one: a path too long
+        // for the system has no status, yet its folder must be named.
         std::error_code typeError;
-        const fs::file_status type = it->symlink_status(typeError);
-        if (options.recursive && fs::is_directory(type)) {
-          subfolders.push_back(folder / name);
+        const bool link = it->is_symlink(typeError);
+        const bool isFolder = !typeError && !link && it->is_directory(typeError);
+        if (options.recursive && (isFolder || (typeError && !IsTextFileName(name)))) {
+          subfolders.push_back(Pending{folder.relative / name, !typeError});
         }
         if (IsTextFileName(name)) {
           Found kind = Found::Report;
-          if (fs::is_symlink(type) && !options.followLinks) {
+          if (link && !options.followLinks) {
             if (root.empty()) {
               root = fs::canonical(argument, typeError);
             }
@@ -104,28 +113,33 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
               kind = Found::LinkOutside;
             }
           }
-          entries.push_back({folder / name, kind, std::string()});
+          entries.push_back({folder.relative / name, kind, std::string()});
         } else if (IsLeftoverName(name)) {
-          entries.push_back({folder / name, Found::Leftover, std::string()});
+          entries.push_back({folder.relative / name, Found::Leftover, std::string()});
         }
       }
     }
     if (error) {
       const std::string reason = AsReason(error.message());
-      if (folder.empty()) {
+      if (folder.relative.empty()) {
         *problem = "cannot be listed: " + reason;
         return Listing::Failed;
       }
       // A subfolder that cannot be listed, or went while it was: one entry
-      // of its own, with the system's reason, in place of what it held.
+      // of its own, with the system's reason, in place of what it held. An
+      // entry whose kind the system could not tell, and that is no folder,
+      // is nothing of the walk's.
       entries.resize(before);
-      entries.push_back({folder, Found::Unlisted, "cannot be listed: " + reason});
+      if (folder.isFolder || error != std::errc::not_a_directory) {
+        entries.push_back({folder.relative, Found::Unlisted, "cannot be listed: " + reason});
+      }
       error.clear();
       continue;
     }
     // In name order, so that the walk's order is the same every time.
-    std::sort(subfolders.begin(), subfolders.end(), std::greater<>());
-    for (fs::path& subfolder : subfolders) {
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const Pending& a, const Pending& b) { return a.relative > b.relative; });
+    for (Pending& subfolder : subfolders) {
       pending.push_back(std::move(subfolder));
     }
   }
