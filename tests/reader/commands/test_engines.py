@@ -187,7 +187,7 @@ class EnginesOnDifferences(ReaderCase):
         later = replaced(later, b'\t Bios Version : DELL   - 7 \r\n', b'\t Bios Version : N/A \r\n')
         later = replaced(later, b'\t\t (# 0) 192.168.1.20\r\n',
                          b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
-        later = replaced(later, b'\r\nDrive A:/ (Removable Disk) :\r\n', b'\r\n')
+        later = replaced(later, b'Drive A:/ (Removable Disk) :\r\n\r\n', b'')
         # The earlier holds a second report: not whole, compared as far as it goes.
         named = [(b'PC-A', xp + b'\r\n- System Bios : \r\n', later), (b'PC-B', xp, xp)]
         for name, old, new in named:
