@@ -120,15 +120,17 @@ def leftover(path):
 
 
 DEPTH = 1500
-DEEP_REPORT = 'deep' + '/dd' * 1000 + '/pc.txt'
+# The end of the chain: its first folder whose path is longer than the
+# system takes (Linux: PATH_MAX with the ending NUL, about 1,350 levels
+# down; under Wine MAX_PATH, 260 characters, about 80 levels down).
+CHAIN_END = 'unreadable: cannot be listed: ' + (
+    'invalid argument' if UNDER_WINE else 'file name too long')
 
 
 def chain(path):
     """DEPTH nested folders dd below path, each made from the one above it
     (the path of the deepest is longer than the system takes). Returns the
-    first folder whose path, as the reader joins it, is too long: the
-    share's path and the folders' reach the system's limit (PATH_MAX, with
-    the ending NUL), about 1,350 levels down."""
+    first folder whose path, as the reader joins it, is too long."""
     os.mkdir(path)
     fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
     try:
@@ -139,7 +141,10 @@ def chain(path):
             fd = below
     finally:
         os.close(fd)
-    levels = -(-(os.pathconf(path, 'PC_PATH_MAX') - len(path)) // len('/dd'))
+    if UNDER_WINE:
+        levels = -(-(260 - len(path_arg(path))) // len('/dd'))
+    else:
+        levels = -(-(os.pathconf(path, 'PC_PATH_MAX') - len(path)) // len('/dd'))
     return os.path.basename(path) + '/dd' * levels
 
 
@@ -207,10 +212,12 @@ SHARE = [
     # file like any other.
     ('~tessary-1A2B3C4D.tmp', leftover, None, LEFTOVER, 1, 1, True),
     ('sub/~tessary-5E6F7A8B.tmp', leftover, None, LEFTOVER, 1, 1, True),
-    # A chain of folders deeper than Linux's paths reach (Windows' limits are
-    # others): the part beyond is one entry, the rest is read.
-    ('deep', chain, None, 'unreadable: cannot be listed: file name too long', 2, 2, False),
-    (DEEP_REPORT, ORIGINAL, None, 'whole', 0, 0, False),
+    # A chain of folders deeper than the system's paths reach: the part
+    # beyond is one entry, the rest is read, 1,000 folders down on Linux
+    # (beyond Windows' MAX_PATH).
+    ('deep', chain, None, CHAIN_END, 2, 2, True),
+    ('deep' + '/dd' * 50 + '/pc.txt', ORIGINAL, None, 'whole', 0, 0, True),
+    ('deep' + '/dd' * 1000 + '/pc.txt', ORIGINAL, None, 'whole', 0, 0, False),
     # Names made to drive a terminal or to look like another, shown by the
     # display rule: two names never show alike. A Windows name holds no
     # byte outside UTF-16, no C0 control and no backslash: Linux only.
