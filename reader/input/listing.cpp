@@ -47,12 +47,15 @@ struct Entry {
   std::string problem;
 };
 
-// A folder still to be listed: its path below the argument, and whether
-// the listing above it said it was one (or could not tell).
+// A folder still to be listed: its path below the argument, whether the
+// listing above it said it was one (or could not tell), and for a folder
+// named *.txt the index of its entry as a file.
 struct Pending {
   fs::path relative;
   bool isFolder;
+  std::size_t entry;
 };
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 // Whether the link at path leads to a file outside the folder whose real
 // path is root.
@@ -85,7 +88,7 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   fs::path root;  // the folder's real path, for links that leave it
   std::vector<Entry> entries;
   // The folders still to be listed, by their path below the argument.
-  std::vector<Pending> pending{Pending{fs::path(), true}};
+  std::vector<Pending> pending{Pending{fs::path(), true, kNoEntry}};
   while (!pending.empty()) {
     const Pending folder = std::move(pending.back());
     pending.pop_back();
@@ -101,7 +104,9 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
         const bool link = it->is_symlink(typeError);
         const bool isFolder = !typeError && !link && it->is_directory(typeError);
         if (options.recursive && (isFolder || (typeError && !IsTextFileName(name)))) {
-          subfolders.push_back(Pending{folder.relative / name, !typeError});
+          // Its entry as a file, if any, is the next one.
+          subfolders.push_back(Pending{folder.relative / name, !typeError,
+                                       IsTextFileName(name) ? entries.size() : kNoEntry});
         }
         if (IsTextFileName(name)) {
           Found kind = Found::Report;
@@ -131,7 +136,12 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
       // is nothing of the walk's.
       entries.resize(before);
       if (folder.isFolder || error != std::errc::not_a_directory) {
-        entries.push_back({folder.relative, Found::Unlisted, "cannot be listed: " + reason});
+        Entry unlisted{folder.relative, Found::Unlisted, "cannot be listed: " + reason};
+        if (folder.entry != kNoEntry) {
+          entries[folder.entry] = std::move(unlisted);  // in place of its entry as a file
+        } else {
+          entries.push_back(std::move(unlisted));
+        }
       }
       error.clear();
       continue;

@@ -243,6 +243,9 @@ if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
         ('locked.txt', locked, None, 'unreadable: permission denied', 2, 2, False),
         ('lost+found', unlisted, None, 'unreadable: cannot be listed: permission denied', 2, 2,
          False),
+        # A folder named *.txt is named once, as a folder that cannot be listed.
+        ('sub/shut.txt', unlisted, None, 'unreadable: cannot be listed: permission denied', 2, 2,
+         False),
     ]
 if UNDER_WINE:
     SHARE = [row for row in SHARE if row[-1]]
@@ -351,6 +354,7 @@ class Share(ShareCase):
             lines = result.stdout.decode('utf-8').split('\n')
             self.assertEqual(lines[-1], '')
             found = dict(line.split(': ', 1) for line in lines[:-1])
+            self.assertEqual(len(found), len(lines) - 1, 'a file named twice')
             self.assertEqual(sorted(found), sorted(expected), options)
             for name, text in expected.items():
                 with self.subTest(options=options, file=name):
