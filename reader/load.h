@@ -66,8 +66,7 @@ class Loader {
 
   // A file that is not read: unreadable for reason (a folder that cannot be
   // listed, a link that leaves the folder), or a leftover of a save.
-  const LoadedReport& Unread(const std::filesystem::path& path, std::string name,
-                             Reason reason);
+  const LoadedReport& Unread(const std::filesystem::path& path, std::string name, Reason reason);
   const LoadedReport& Leftover(const std::filesystem::path& path, std::string name);
 
   // Loads bytes already read, named name.

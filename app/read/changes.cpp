@@ -30,9 +30,7 @@ int Run(const ChangesOptions& options, Output& out) {
   int status = kWhole;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
     const auto& paths = side == reader::FleetChanges::kOld ? options.oldPaths : options.newPaths;
-    status = std::max(status,
-                      EachFile(loader, paths, options.common, false,
-                               [&](const File& file) {
+    status = std::max(status, EachFile(loader, paths, options.common, false, [&](const File& file) {
                         if (!file.report.leftover) {
                           fleet.Add(side, reread.Remember(file));
                         }

@@ -82,7 +82,7 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
       const bool fromStdin = found.named && argument == "-";
       reader::Reason refused;
       refused.kind = found.kind == reader::Found::LinkOutside ? reader::ReasonKind::LinkOutside
-                                                               : reader::ReasonKind::System;
+                                                              : reader::ReasonKind::System;
       refused.text = found.problem;
       const reader::LoadedReport& report =
           found.kind == reader::Found::Report
@@ -99,10 +99,9 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
       use(File{report, position, found.relative});
     };
     const reader::Listing found =
-        argument == "-"
-            ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
-               reader::Listing::Files)
-            : reader::ForEachFile(path, one, &problem, listing);
+        argument == "-" ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
+                           reader::Listing::Files)
+                        : reader::ForEachFile(path, one, &problem, listing);
     if (found == reader::Listing::Failed) {
       Message(reader::DisplayName(path) + ": " + problem);
       status = kError;

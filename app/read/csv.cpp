@@ -19,11 +19,10 @@ int Run(const CsvOptions& options, Output& out) {
   reader::Table which = reader::Table::Machines;
   reader::TableByName(options.table, &which);
   reader::CsvHeader(which, out.text(), options.style);
-  return EachFile(loader, options.common.paths, options.common, true,
-                  [&](const File& file) {
-                    reader::CsvRows(which, file.report, out.text(), options.style);
-                    out.MaybeFlush();
-                  });
+  return EachFile(loader, options.common.paths, options.common, true, [&](const File& file) {
+    reader::CsvRows(which, file.report, out.text(), options.style);
+    out.MaybeFlush();
+  });
 }
 
 }  // namespace

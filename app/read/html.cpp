@@ -31,16 +31,14 @@ int Run(const HtmlOptions& options, Output& out) {
     fleet.ExpectPrevious();
     // An earlier report that is not whole is compared as far as it goes,
     // and the page's changes may be short of it: not whole.
-    status = EachFile(loader, options.previous, common, false,
-                      [&](const File& read) {
-                        if (!read.report.leftover) {
-                          fleet.AddPrevious(reread.Remember(read));
-                        }
-                      });
+    status = EachFile(loader, options.previous, common, false, [&](const File& read) {
+      if (!read.report.leftover) {
+        fleet.AddPrevious(reread.Remember(read));
+      }
+    });
   }
   std::size_t reports = 0;
-  status = std::max(status,
-                    EachFile(loader, common.paths, common, true, [&](const File& read) {
+  status = std::max(status, EachFile(loader, common.paths, common, true, [&](const File& read) {
                       if (read.report.leftover) {
                         fleet.AddLeftover(read.report.name, read.report.modified);
                         return;
@@ -67,8 +65,7 @@ int Run(const HtmlOptions& options, Output& out) {
   }
   std::string problem;
   if (!reader::WriteOutputFile(text, reader::PathFromUtf8(options.file), &problem)) {
-    Message(reader::DisplayName(reader::PathFromUtf8(options.file)) + ": " + problem +
-            ": no page");
+    Message(reader::DisplayName(reader::PathFromUtf8(options.file)) + ": " + problem + ": no page");
     return kError;
   }
   return status;

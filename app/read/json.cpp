@@ -17,13 +17,12 @@ struct JsonOptions {
 int Run(const JsonOptions& options, Output& out) {
   reader::Loader loader(options.common.Options());
   const int indent = options.pretty && !options.lines ? 2 : 0;
-  return EachFile(loader, options.common.paths, options.common, true,
-                  [&](const File& file) {
-                    reader::JsonWriter w(out.text(), indent);
-                    reader::WriteReportJson(w, file.report);
-                    out.text() += '\n';
-                    out.MaybeFlush();
-                  });
+  return EachFile(loader, options.common.paths, options.common, true, [&](const File& file) {
+    reader::JsonWriter w(out.text(), indent);
+    reader::WriteReportJson(w, file.report);
+    out.text() += '\n';
+    out.MaybeFlush();
+  });
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ void WriteMachineText(const MachineChange& change, std::string& out) {
   if (!changed && change.whole && change.changedWhileRead == nullptr) {
     return;
   }
-  out += (changed ? "~ machine " : "! machine ") + change.shown + ": " + change.old->file +
-         " -> " + change.now->file;
+  out += (changed ? "~ machine " : "! machine ") + change.shown + ": " + change.old->file + " -> " +
+         change.now->file;
   if (const char* because = MatchedBecause(change.match.by)) {
     out += " (matched by path: ";
     out += because;
@@ -92,8 +92,7 @@ ChangesOutcome WriteChanges(const FleetChanges& fleet, bool json, const ReadFact
             match.old < 0 ? fleet.Reports(FleetChanges::kNew)[static_cast<std::size_t>(match.now)]
                           : fleet.Reports(FleetChanges::kOld)[static_cast<std::size_t>(match.old)];
         out += (match.old < 0 ? "+ machine " : "- machine ") + report.ShownLabel() + ": " +
-               report.file +
-               "\n";
+               report.file + "\n";
         AppendNotWhole(report, false, out);
       }
     }

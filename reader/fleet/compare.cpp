@@ -81,7 +81,7 @@ MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,
   } else {
     // A report that names no machine takes its partner's name, and is not
     // whole.
-    const FleetReport& named = !now->key.machine.empty() ? *now
+    const FleetReport& named = !now->key.machine.empty()   ? *now
                                : !old->key.machine.empty() ? *old
                                                            : *now;
     change.machine = named.Label();

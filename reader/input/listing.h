@@ -54,8 +54,8 @@ using UseFile = std::function<void(const FoundFile& file)>;
 // Failed. The walk keeps one folder open at a time and a list of the
 // folders still to be listed, whatever the depth; a folder's names are all
 // that is kept of it.
-Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use,
-                    std::string* problem, const ListOptions& options = ListOptions());
+Listing ForEachFile(const std::filesystem::path& argument, const UseFile& use, std::string* problem,
+                    const ListOptions& options = ListOptions());
 
 // Whether a file's name is a leftover of a report writer's unfinished save.
 bool IsLeftoverName(const std::filesystem::path& name);

@@ -9,8 +9,8 @@ namespace fs = std::filesystem;
 #ifdef _WIN32
 
 std::string Utf8FromWide(std::wstring_view wide) {
-  return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()),
-                                           wide.size()));
+  return Wtf8FromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
 
 std::wstring WideFromUtf8(std::string_view utf8) {

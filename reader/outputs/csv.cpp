@@ -170,7 +170,8 @@ struct Subject {
 // The first fact of the column's section and key in the report.
 const Fact* FindInReport(const std::vector<Fact>& facts, const Column& column) {
   for (const Fact& f : facts) {
-    if (std::strcmp(f.key, column.key) == 0 && std::strcmp(SectionKey(f.kind), column.section) == 0) {
+    if (std::strcmp(f.key, column.key) == 0 &&
+        std::strcmp(SectionKey(f.kind), column.section) == 0) {
       return &f;
     }
   }

@@ -76,10 +76,7 @@ void AppendJsonString(std::string_view utf8, std::string& out, JsonEscaping esca
       } else {
         AppendUnicodeEscape(u, out);
       }
-    } else if (island && (c == '<' || c == '>' || c == '&')) {
-      flush(i, 1);
-      AppendUnicodeEscape(u, out);
-    } else if (u == 0x7F) {
+    } else if ((island && (c == '<' || c == '>' || c == '&')) || u == 0x7F) {
       flush(i, 1);
       AppendUnicodeEscape(u, out);
     } else if (u == 0xC2 && i + 1 < utf8.size() &&

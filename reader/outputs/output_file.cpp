@@ -31,8 +31,7 @@ namespace {
 fs::path TemporaryName(const fs::path& target, unsigned attempt) {
   static std::atomic<unsigned> calls{0};
   unsigned long long seed =
-      static_cast<unsigned long long>(
-          std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
       (static_cast<unsigned long long>(calls++) << 40) ^ (attempt * 0x9E3779B97F4A7C15ULL);
 #ifdef _WIN32
   seed ^= GetCurrentProcessId();
@@ -80,8 +79,8 @@ bool IsDevice(const fs::path& path) {
 }
 
 bool WriteDirectly(std::string_view text, const fs::path& path, std::string* problem) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            0, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE || !WriteAll(file, text)) {
     *problem = Reason(GetLastError());
     if (file != INVALID_HANDLE_VALUE) {
@@ -130,8 +129,8 @@ bool WriteDirectly(std::string_view text, const fs::path& path, std::string* pro
 }  // namespace
 
 bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* problem) {
-  fs::path target = path;
 #ifdef _WIN32
+  const fs::path& target = path;
   if (IsDevice(target)) {
     return WriteDirectly(text, target, problem);
   }
@@ -176,6 +175,7 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
   *problem = Reason(error);
   return false;
 #else
+  fs::path target = path;
   // A link named as the target: the file it leads to is replaced, the link
   // stays.
   struct stat status {};

@@ -295,7 +295,7 @@ Document Parse(std::string bytes, const TemplateTable& table) {
   const char* const fileEnd = base + doc.bytes.size();
   doc.items.reserve(256);
   doc.sections.push_back(Section{SectionKind::Start, 1, 0, 0});
-  std::size_t cursor = 0;  // the next detail template of the section, by position in its list
+  std::size_t cursor = 0;       // the next detail template of the section, by position in its list
   std::uint32_t addresses = 0;  // the section's address lines so far
   bool crlf = false;
   bool lf = false;

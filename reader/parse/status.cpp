@@ -277,9 +277,8 @@ Verdict Assess(const Document& doc) {
       if (item.tmpl == kBlank && i + 1 < doc.items.size()) {
         const Item& next = doc.items[i + 1];
         const Template* t = doc.TemplateOf(next);
-        const auto blanks =
-            static_cast<std::size_t>(std::count(doc.bytes.begin() + item.begin,
-                                                doc.bytes.begin() + item.begin + item.size, '\n'));
+        const auto blanks = static_cast<std::size_t>(std::count(
+            doc.bytes.begin() + item.begin, doc.bytes.begin() + item.begin + item.size, '\n'));
         odd = next.tmpl != kRest && next.tmpl != kUnrecognised &&
               (t == nullptr || t->blanksBefore < blanks);
       }
