@@ -11,6 +11,7 @@ hold run, a name outside the ANSI code page among them; the table says why
 the others are Linux only."""
 import calendar
 import contextlib
+import copy
 import csv
 import io
 import json
@@ -261,9 +262,9 @@ MACHINES = {'machine-c0.txt': '\x1b[1A\x1b[2KPC\x1b]0;title\x07',
             'machine-c1.txt': 'PC\x9d\x81\\x41\\'}
 
 
-def found_without_recursive(shown):
+def found_without_recursive(display):
     """Whether a folder's listing finds the row without --recursive."""
-    return '/' not in shown and (shown.endswith('.txt') or shown.startswith('~tessary-'))
+    return '/' not in display and (display.endswith('.txt') or display.startswith('~tessary-'))
 
 
 def run(*args):
@@ -280,7 +281,7 @@ def csv_rows(data):
 def facts_of(report):
     """A report's facts, but its machine name: its object without the
     file's own properties; and the machine name."""
-    report = json.loads(json.dumps(report))
+    report = copy.deepcopy(report)
     for key in ('file', 'status', 'reasons', 'notes', 'code_page', 'line_ends', 'lines'):
         report.pop(key, None)
     return report, report['windows_network'].pop('machine_name')
