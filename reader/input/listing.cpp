@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <iterator>
 #include <system_error>
 #include <utility>
@@ -50,6 +49,18 @@ struct Entry {
   std::string problem;
   int page = -1;  // the code page a .code-page file names for it
 };
+
+// A folder still to be listed: its path below the argument, whether the
+// listing above it said it was one (or could not tell), for a folder named
+// *.txt the index of its entry as a file, and the code page it has from
+// above.
+struct Pending {
+  fs::path relative;
+  bool isFolder;
+  std::size_t entry;
+  int page = -1;
+};
+constexpr std::size_t kNoEntry = static_cast<std::size_t>(-1);
 
 // The name of a folder's file that names the code page of its reports.
 constexpr std::string_view kCodePageFile = ".code-page";
@@ -115,28 +126,32 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   fs::path root;  // the folder's real path, for links that leave it
   std::vector<Entry> entries;
   std::vector<CodePage> pages;  // those the .code-page files name
-  // The folders still to be listed, by their path below the argument, with
-  // the code page they have from above.
-  std::vector<std::pair<fs::path, int>> pending{{fs::path(), -1}};
+  // The folders still to be listed, by their path below the argument.
+  std::vector<Pending> pending{Pending{fs::path(), true, kNoEntry}};
   while (!pending.empty()) {
-    const fs::path folder = std::move(pending.back().first);
-    int page = pending.back().second;
+    const Pending folder = std::move(pending.back());
     pending.pop_back();
+    int page = folder.page;
     const std::size_t before = entries.size();
-    std::vector<fs::path> subfolders;
+    std::vector<Pending> subfolders;
     bool pageFile = false;
     {
-      fs::directory_iterator it(argument / folder, error);
+      fs::directory_iterator it(argument / folder.relative, error);
       for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path name = it->path().filename();
+        // The kind the listing gave, where it gives one: a path too long
+        // for the system has no status, yet its folder must be named.
         std::error_code typeError;
-        const fs::file_status type = it->symlink_status(typeError);
-        if (options.recursive && fs::is_directory(type)) {
-          subfolders.push_back(folder / name);
+        const bool link = it->is_symlink(typeError);
+        const bool isFolder = !typeError && !link && it->is_directory(typeError);
+        if (options.recursive && (isFolder || (typeError && !IsTextFileName(name)))) {
+          // Its entry as a file, if any, is the next one.
+          subfolders.push_back(Pending{folder.relative / name, !typeError,
+                                       IsTextFileName(name) ? entries.size() : kNoEntry});
         }
         if (IsTextFileName(name)) {
           Found kind = Found::Report;
-          if (fs::is_symlink(type) && !options.followLinks) {
+          if (link && !options.followLinks) {
             if (root.empty()) {
               root = fs::canonical(argument, typeError);
             }
@@ -144,9 +159,9 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
               kind = Found::LinkOutside;
             }
           }
-          entries.push_back({folder / name, kind, std::string()});
+          entries.push_back({folder.relative / name, kind, std::string()});
         } else if (IsLeftoverName(name)) {
-          entries.push_back({folder / name, Found::Leftover, std::string()});
+          entries.push_back({folder.relative / name, Found::Leftover, std::string()});
         } else if (options.folderPages && name == kCodePageFile) {
           pageFile = true;
         }
@@ -154,35 +169,48 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
     }
     if (error) {
       const std::string reason = AsReason(error.message());
-      if (folder.empty()) {
+      if (folder.relative.empty()) {
         *problem = "cannot be listed: " + reason;
         return Listing::Failed;
       }
       // A subfolder that cannot be listed, or went while it was: one entry
-      // of its own, with the system's reason, in place of what it held.
+      // of its own, with the system's reason, in place of what it held. An
+      // entry whose kind the system could not tell, and that is no folder,
+      // is nothing of the walk's.
       entries.resize(before);
-      entries.push_back({folder, Found::Refused, "cannot be listed: " + reason});
+      if (folder.isFolder || error != std::errc::not_a_directory) {
+        Entry unlisted{folder.relative, Found::Refused, "cannot be listed: " + reason, page};
+        if (folder.entry != kNoEntry) {
+          entries[folder.entry] = std::move(unlisted);  // in place of its entry as a file
+        } else {
+          entries.push_back(std::move(unlisted));
+        }
+      }
       error.clear();
       continue;
     }
     if (pageFile) {
       CodePage named;
       std::string why;
-      if (FolderPage(argument / folder / kCodePageFile, &named, &why)) {
+      if (FolderPage(argument / folder.relative / kCodePageFile, &named, &why)) {
         pages.push_back(named);
         page = static_cast<int>(pages.size()) - 1;
       } else {
-        entries.push_back(
-            {folder / kCodePageFile, Found::Refused, std::string(kCodePageFile) + " " + why});
+        entries.push_back({folder.relative / kCodePageFile, Found::Refused,
+                           std::string(kCodePageFile) + " " + why});
       }
     }
     for (std::size_t e = before; e < entries.size(); ++e) {
       entries[e].page = page;
     }
     // In name order, so that the walk's order is the same every time.
-    std::sort(subfolders.begin(), subfolders.end(), std::greater<>());
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const Pending& a, const Pending& b) { return a.relative > b.relative; });
     std::transform(subfolders.begin(), subfolders.end(), std::back_inserter(pending),
-                   [page](fs::path& subfolder) { return std::pair(std::move(subfolder), page); });
+                   [page](Pending& subfolder) {
+                     subfolder.page = page;
+                     return std::move(subfolder);
+                   });
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.relative.native() < b.relative.native();

@@ -5,6 +5,7 @@ TessaryRead.exe, which runs under Wine through the end-to-end tests' helpers
 (tests/e2e/wine.py), its paths given through drive Z:.
 """
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,14 @@ def path_arg(path):
     """A path as the program is given it, and as it prints it back (a
     folder's argument joined with the file's name)."""
     return wine.winpath(path) if UNDER_WINE else path
+
+
+def shown(arg):
+    """A path of the tests' own (printable ASCII) as the program shows it
+    back, given as path_arg gives it: each backslash before x, u or another
+    backslash doubled (Windows' separator before a name that begins with x
+    or u)."""
+    return re.sub(r'\\(?=[xu\\])', r'\\\\', arg)
 
 
 def run(*args, stdin=None):

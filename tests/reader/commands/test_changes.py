@@ -4,7 +4,7 @@ import json
 import os
 import unittest
 
-from reader import ReaderCase, golden, named, path_arg, replaced, run, text
+from reader import UNDER_WINE, ReaderCase, golden, named, path_arg, replaced, run, text
 
 
 XP = golden('xp-workstation.txt')
@@ -12,6 +12,8 @@ XP = golden('xp-workstation.txt')
 TWO = replaced(XP, b'\t\t (# 0) 192.168.1.20\r\n',
                b'\t\t (# 0) 192.168.1.20\r\n\t\t (# 1) 10.0.0.7\r\n')
 CUT = XP[:XP.index(b'\t Serial Number : 1C2B-3A4D')]
+# Between a folder's argument and a file's name in output.
+SEPARATOR = '\\' if UNDER_WINE else '/'
 
 
 class Changes(ReaderCase):
@@ -123,16 +125,16 @@ class Changes(ReaderCase):
              0, 'unchanged 2, changed 0, added 0, removed 0, not whole 0\n', (0, 0, 0, 2)),
             ('a failed run left an empty report', [],
              {'c.txt': named(XP, b'PCC')}, {'c.txt': b''},
-             1, '! machine PCC: {old}/c.txt -> {new}/c.txt (matched by path: no machine name)\n'
-                '  ! {new}/c.txt: not a report: empty file\n'
+             1, '! machine PCC: {old}{s}c.txt -> {new}{s}c.txt (matched by path: no machine name)\n'
+                '  ! {new}{s}c.txt: not a report: empty file\n'
                 'unchanged 1, changed 0, added 0, removed 0, not whole 1\n', (0, 0, 0, 1)),
             ('one name on two reports that swapped files', [],
              {'a.txt': pc1, 'b.txt': replaced(pc1, b'\t Quantity : 1 \r\n',
                                               b'\t Quantity : 2 \r\n')},
              {'c.txt': replaced(pc1, b'\t Quantity : 1 \r\n', b'\t Quantity : 2 \r\n'),
               'd.txt': pc1},
-             1, '+ machine PC1: {new}/c.txt\n+ machine PC1: {new}/d.txt\n'
-                '- machine PC1: {old}/a.txt\n- machine PC1: {old}/b.txt\n'
+             1, '+ machine PC1: {new}{s}c.txt\n+ machine PC1: {new}{s}d.txt\n'
+                '- machine PC1: {old}{s}a.txt\n- machine PC1: {old}{s}b.txt\n'
                 'unchanged 0, changed 0, added 2, removed 2, not whole 0\n', (2, 2, 0, 0)),
         ]
         for n, (what, options, old, new, status, expected, counts) in enumerate(cases):
@@ -145,7 +147,8 @@ class Changes(ReaderCase):
                 result = run('changes', *options, *folders)
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertEqual(text(result.stdout),
-                                 expected.format(old=folders[0], new=folders[1]))
+                                 expected.format(old=folders[0], new=folders[1],
+                                                 s=SEPARATOR))
                 page = run('html', *options, folders[1], '--previous', folders[0])
                 island = page.stdout.split(b'id="fleet-data">', 1)[1].split(b'</script>')[0]
                 previous = json.loads(island)['summary']['previous']

@@ -104,7 +104,8 @@ class HtmlExitStatus(ReaderCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(page, 'rb') as f:
             self.assertEqual(len(island(f.read())['machines']), 40)
-        self.assertEqual(os.stat(page).st_mode & 0o7777, 0o640)
+        if not UNDER_WINE:  # Wine's ReplaceFileW carries no Unix mode over
+            self.assertEqual(os.stat(page).st_mode & 0o7777, 0o640)
         self.assertEqual(os.listdir(volume), ['fleet.html'])
 
     @unittest.skipIf(UNDER_WINE or not os.path.exists('/dev/full'), 'needs /dev/full')
@@ -148,7 +149,9 @@ class PageFromBothReaders(ReaderCase):
         with open(os.path.join(self.scratch, 'linux.html'), 'rb') as f:
             linux = f.read()
         self.assertIn(b'"fleet\\\\this machine.txt"', windows)
-        self.assertEqual(windows.replace(b'"fleet\\\\', b'"fleet/'), linux)
+        # The separator shown as the display rule shows a backslash: doubled
+        # before a name that begins with x or u (xp-workstation.txt).
+        self.assertEqual(re.sub(rb'"fleet\\\\(\\\\(?=[xu]))?', b'"fleet/', windows), linux)
 
         if shutil.which('node') and shutil.which('chromium'):
             checked = subprocess.run(['node', BROWSER_TEST, os.path.join(self.scratch,
