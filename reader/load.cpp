@@ -17,9 +17,8 @@ bool LoadedReport::RoundTrips() const {
   }
   // The report's own bytes; and where they were recoded without loss, the
   // file's bytes through the encoding they were read from.
-  const std::string rendered = Render(doc);
-  return rendered == doc.bytes &&
-         (original.empty() || recoding.lossy || Restore(rendered, page, recoding) == original);
+  return RendersBack(doc) &&
+         (original.empty() || recoding.lossy || Restore(doc.bytes, page, recoding) == original);
 }
 
 const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string name,

@@ -64,9 +64,18 @@ inline std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t*
   return length;
 }
 
-// The end of the ASCII run that starts at text[at], eight bytes at a time.
+// The end of the ASCII run that starts at text[at], 32 bytes at a time,
+// then eight.
 inline std::size_t SkipAscii(std::string_view text, std::size_t at) {
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  while (text.size() - at >= 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, text.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHigh) != 0) {
+      break;
+    }
+    at += 32;
+  }
   while (text.size() - at >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + at, 8);

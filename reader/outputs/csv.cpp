@@ -30,64 +30,69 @@ enum class From : std::uint8_t {
   Null,     // why the fact is null
 };
 
-// One column of a table: its header and where its value comes from.
+// One column of a table: its header and where its value comes from (for
+// From::Fact, the section the fact is of; for the others that name one, the
+// fact's key).
 struct Column {
   const char* header;
   From from;
-  const char* section = nullptr;
+  SectionKind section = SectionKind::Start;
   const char* key = nullptr;
 };
 
 constexpr Column kMachines[] = {
     {"file", From::File},
-    {"machine_name", From::Fact, "windows_network", "machine_name"},
-    {"user_name", From::Fact, "windows_network", "user_name"},
-    {"os", From::Fact, "os_version", "name"},
-    {"processor", From::Fact, "processor", "processor_name"},
-    {"processor_count", From::Fact, "processor", "quantity"},
-    {"speed_mhz", From::Fact, "processor", "speed_mhz"},
-    {"total_memory_kb", From::Fact, "memory", "total_physical_kb"},
-    {"total_memory_mb", From::Fact, "memory", "total_physical_mb"},
-    {"boot_type", From::Fact, "boot_type", "boot_type"},
-    {"uptime_seconds", From::Fact, "uptime", "uptime_seconds"},
-    {"winsock_version", From::Fact, "winsock", "winsock_version"},
+    {"machine_name", From::Fact, SectionKind::WindowsNetwork, "machine_name"},
+    {"user_name", From::Fact, SectionKind::WindowsNetwork, "user_name"},
+    {"os", From::Fact, SectionKind::OsVersion, "name"},
+    {"processor", From::Fact, SectionKind::Processor, "processor_name"},
+    {"processor_count", From::Fact, SectionKind::Processor, "quantity"},
+    {"speed_mhz", From::Fact, SectionKind::Processor, "speed_mhz"},
+    {"total_memory_kb", From::Fact, SectionKind::Memory, "total_physical_kb"},
+    {"total_memory_mb", From::Fact, SectionKind::Memory, "total_physical_mb"},
+    {"boot_type", From::Fact, SectionKind::BootType, "boot_type"},
+    {"uptime_seconds", From::Fact, SectionKind::UpTime, "uptime_seconds"},
+    {"winsock_version", From::Fact, SectionKind::Winsock, "winsock_version"},
     {"code_page", From::Page},
     {"status", From::Status},
 };
 
 constexpr Column kDrives[] = {
     {"file", From::File},
-    {"machine_name", From::Fact, "windows_network", "machine_name"},
-    {"letter", From::Own, nullptr, "letter"},
-    {"type", From::Own, nullptr, "type"},
-    {"volume_name", From::Own, nullptr, "volume_name"},
-    {"file_system", From::Own, nullptr, "file_system"},
-    {"serial_number", From::Own, nullptr, "serial_number"},
-    {"max_file_name_length", From::Own, nullptr, "max_file_name_length"},
-    {"flags", From::Joined, nullptr, "flags"},
-    {"total_gb", From::Own, nullptr, "bytes_total_gb"},
-    {"total_mb", From::Own, nullptr, "bytes_total_mb"},
-    {"used_gb", From::Own, nullptr, "bytes_used_gb"},
-    {"used_mb", From::Own, nullptr, "bytes_used_mb"},
-    {"free_gb", From::Own, nullptr, "bytes_free_gb"},
-    {"free_mb", From::Own, nullptr, "bytes_free_mb"},
-    {"quota_gb", From::Own, nullptr, "bytes_quota_gb"},
-    {"quota_mb", From::Own, nullptr, "bytes_quota_mb"},
-    {"errors", From::Joined, nullptr, "errors"},
+    {"machine_name", From::Fact, SectionKind::WindowsNetwork, "machine_name"},
+    {"letter", From::Own, SectionKind::Start, "letter"},
+    {"type", From::Own, SectionKind::Start, "type"},
+    {"volume_name", From::Own, SectionKind::Start, "volume_name"},
+    {"file_system", From::Own, SectionKind::Start, "file_system"},
+    {"serial_number", From::Own, SectionKind::Start, "serial_number"},
+    {"max_file_name_length", From::Own, SectionKind::Start, "max_file_name_length"},
+    {"flags", From::Joined, SectionKind::Start, "flags"},
+    {"total_gb", From::Own, SectionKind::Start, "bytes_total_gb"},
+    {"total_mb", From::Own, SectionKind::Start, "bytes_total_mb"},
+    {"used_gb", From::Own, SectionKind::Start, "bytes_used_gb"},
+    {"used_mb", From::Own, SectionKind::Start, "bytes_used_mb"},
+    {"free_gb", From::Own, SectionKind::Start, "bytes_free_gb"},
+    {"free_mb", From::Own, SectionKind::Start, "bytes_free_mb"},
+    {"quota_gb", From::Own, SectionKind::Start, "bytes_quota_gb"},
+    {"quota_mb", From::Own, SectionKind::Start, "bytes_quota_mb"},
+    {"errors", From::Joined, SectionKind::Start, "errors"},
     {"status", From::Status},
 };
 
 constexpr Column kAddresses[] = {
-    {"file", From::File},     {"machine_name", From::Fact, "windows_network", "machine_name"},
-    {"block", From::Block},   {"host", From::Own, nullptr, "host"},
-    {"index", From::Index},   {"address", From::Element},
+    {"file", From::File},
+    {"machine_name", From::Fact, SectionKind::WindowsNetwork, "machine_name"},
+    {"block", From::Block},
+    {"host", From::Own, SectionKind::Start, "host"},
+    {"index", From::Index},
+    {"address", From::Element},
     {"status", From::Status},
 };
 
 constexpr Column kFacts[] = {
     {"file", From::File},
     {"status", From::Status},
-    {"machine_name", From::Fact, "windows_network", "machine_name"},
+    {"machine_name", From::Fact, SectionKind::WindowsNetwork, "machine_name"},
     {"section", From::Section},
     {"letter", From::Letter},
     {"index", From::Index},
@@ -173,8 +178,7 @@ struct Subject {
 // The first fact of the column's section and key in the report.
 const Fact* FindInReport(const std::vector<Fact>& facts, const Column& column) {
   for (const Fact& f : facts) {
-    if (std::strcmp(f.key, column.key) == 0 &&
-        std::strcmp(SectionKey(f.kind), column.section) == 0) {
+    if (f.kind == column.section && std::strcmp(f.key, column.key) == 0) {
       return &f;
     }
   }

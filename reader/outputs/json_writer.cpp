@@ -1,5 +1,8 @@
 #include "reader/outputs/json_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "reader/encoding/ascii.h"
 
 namespace reader {
@@ -165,8 +168,27 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  AppendJsonString(key, out_, escaping_);
-  out_.append(indent_ > 0 ? ": " : ":");
+  // A short key that needs no escape (every key the reader names itself)
+  // goes out in one piece with its quotes and colon.
+  char piece[64];
+  const bool* attention = escaping_ == JsonEscaping::Island ? kAttention.island : kAttention.plain;
+  if (key.size() + 4 <= sizeof piece && std::none_of(key.begin(), key.end(), [attention](char c) {
+        return attention[static_cast<unsigned char>(c)];
+      })) {
+    std::size_t n = 0;
+    piece[n++] = '"';
+    std::memcpy(piece + n, key.data(), key.size());
+    n += key.size();
+    piece[n++] = '"';
+    piece[n++] = ':';
+    if (indent_ > 0) {
+      piece[n++] = ' ';
+    }
+    out_.append(piece, n);
+  } else {
+    AppendJsonString(key, out_, escaping_);
+    out_.append(indent_ > 0 ? ": " : ":");
+  }
   afterKey_ = true;
   return *this;
 }

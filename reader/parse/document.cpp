@@ -480,42 +480,83 @@ Document Parse(std::string bytes, const TemplateTable& table) {
   return doc;
 }
 
-std::string Render(const Document& doc) {
-  std::string out;
-  out.reserve(doc.bytes.size());
+namespace {
+
+// Hands each piece of the document's bytes, as its items give them back, to
+// out (a std::string_view each), in order, while out returns true. Returns
+// whether every piece was handed.
+template <typename Out>
+bool EachPiece(const Document& doc, Out out) {
   for (const Item& item : doc.items) {
     if (item.tmpl == kUnrecognised || item.tmpl == kBlank || item.tmpl == kRest) {
-      out.append(doc.Raw(item));
+      if (!out(doc.Raw(item))) {
+        return false;
+      }
       continue;
     }
     const Template& t = doc.table->Line(item.tmpl);
     if (t.type == ValueType::Verdict) {
-      out.append(t.pattern);
-      if (item.holeCount == 1) {
-        out.append(doc.Text(item.holes[0]));
+      if (!out(std::string_view(t.pattern)) ||
+          (item.holeCount == 1 && !out(doc.Text(item.holes[0])))) {
+        return false;
       }
     } else {
+      // The pattern's text runs between its holes; after a %s, the rest is text.
       std::uint8_t h = 0;
-      for (const char* c = t.pattern; *c != '\0'; ++c) {
-        if (*c == '%') {
-          out.append(doc.Text(item.holes[h++]));
-          if (c[1] == 's') {
-            out.append(c + 2);
-            break;
+      for (const char* c = t.pattern; *c != '\0';) {
+        const char* hole = std::strchr(c, '%');
+        if (hole == nullptr) {
+          if (!out(std::string_view(c))) {
+            return false;
           }
-          ++c;
-        } else {
-          out.push_back(*c);
+          break;
         }
+        if ((hole != c && !out(std::string_view(c, static_cast<std::size_t>(hole - c)))) ||
+            !out(doc.Text(item.holes[h++]))) {
+          return false;
+        }
+        if (hole[1] == 's') {
+          if (!out(std::string_view(hole + 2))) {
+            return false;
+          }
+          break;
+        }
+        c = hole + 2;
       }
     }
-    if (item.end == End::CRLF) {
-      out.append("\r\n");
-    } else if (item.end == End::LF) {
-      out.push_back('\n');
+    const std::string_view end = item.end == End::CRLF ? std::string_view("\r\n")
+                                 : item.end == End::LF ? std::string_view("\n")
+                                                       : std::string_view();
+    if (!end.empty() && !out(end)) {
+      return false;
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::string Render(const Document& doc) {
+  std::string out;
+  out.reserve(doc.bytes.size());
+  EachPiece(doc, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
+}
+
+bool RendersBack(const Document& doc) {
+  const std::string_view bytes(doc.bytes);
+  std::size_t at = 0;
+  const bool same = EachPiece(doc, [&bytes, &at](std::string_view piece) {
+    if (piece.size() > bytes.size() - at || bytes.compare(at, piece.size(), piece) != 0) {
+      return false;
+    }
+    at += piece.size();
+    return true;
+  });
+  return same && at == bytes.size();
 }
 
 }  // namespace reader

@@ -98,6 +98,8 @@ Document Parse(std::string bytes, const TemplateTable& table = ReportTable());
 
 // The report's bytes again, from the items and their holes.
 std::string Render(const Document& doc);
+// Whether Render(doc) gives doc.bytes back, without writing it out.
+bool RendersBack(const Document& doc);
 
 }  // namespace reader
 
