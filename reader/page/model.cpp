@@ -119,6 +119,7 @@ MachineView ViewOf(const LoadedReport& report) {
     const Section& section = doc.sections[s];
     DetailSection out;
     out.title = SectionName(section.kind);
+    out.lines.reserve(section.itemCount);
     DriveView* drive = nullptr;
     if (doc.table->Section(section.kind).byLetter) {
       m.drives.emplace_back();

@@ -112,7 +112,10 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
     std::uint32_t at = 0;  // the item
     auto add = [&](const char* key, FactType type, bool isVolatile, std::string value,
                    const char* nullReason = nullptr, std::int32_t index = -1) {
-      Fact f = base;
+      Fact& f = facts.emplace_back();
+      f.section = s;
+      f.kind = section.kind;
+      f.letter = base.letter;
       f.item = at;
       f.key = key;
       f.type = type;
@@ -120,7 +123,6 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
       f.nullReason = nullReason;
       f.value = std::move(value);
       f.index = index;
-      facts.push_back(std::move(f));
     };
     for (std::uint32_t i = section.firstItem; i < section.firstItem + section.itemCount; ++i) {
       const Item& item = doc.items[i];
@@ -207,8 +209,9 @@ std::vector<Fact> Facts(const Document& doc, const CodePage& page, const Verdict
       }
     }
     if (verdict != nullptr && !IsPartial(*verdict, s)) {
-      for (const Template& t : templates) {
-        if (!t.omissible || t.section != section.kind) {
+      for (const std::uint16_t d : doc.table->Details(section.kind)) {
+        const Template& t = templates[d];
+        if (!t.omissible) {
           continue;
         }
         const bool present =
