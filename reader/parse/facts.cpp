@@ -365,6 +365,9 @@ std::string LineText(const Template& line, const Fact* first, std::size_t count)
   if (count < holes) {
     return first->value;
   }
+  if (holes == 1 && p[1] != '\0' && p[2 + std::strspn(p + 2, " ")] == '\0') {
+    return first->value;  // the hole and the blanks that close the line
+  }
   std::string out;
   std::size_t h = 0;
   std::size_t literal = 0;  // where the literal text after the last hole starts
