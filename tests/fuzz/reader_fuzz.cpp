@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/report_run.h"
@@ -202,6 +203,7 @@ Json Verdict(int metric, bool reversed = false) {
   return (metric == 1) != reversed;
 }
 
+std::string reportFolder;
 std::string reportPath;
 
 void CheckMachine(const sim::Machine& m, const std::string& bytes) {
@@ -493,14 +495,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (std::freopen("/dev/null", "w", stdout) == nullptr) {
     std::abort();
   }
-  char path[] = "/dev/shm/tessary-reader-fuzz-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) {
+  // The report and the save's temporary files in a folder of this run's
+  // own: a fuzzer beside this one draws the same temporary names.
+  char folder[] = "/dev/shm/tessary-reader-fuzz-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
     std::abort();
   }
-  close(fd);
-  reportPath = path;
-  std::atexit([] { std::remove(reportPath.c_str()); });
+  reportFolder = folder;
+  reportPath = reportFolder + "/report.txt";
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(reportFolder, ignored);
+  });
   return 0;
 }
 

@@ -56,9 +56,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/report_run.h"
@@ -432,6 +434,7 @@ void ForEachText(sim::Machine& m, const std::function<void(std::string&)>& fn) {
 
 // The console goes into a file of its own, so that each run's message can be
 // read back.
+std::string reportFolder;
 std::string reportPath;
 
 std::string Console() {
@@ -553,15 +556,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   close(fd);
   unlink(consolePath);
-  char path[] = "/dev/shm/tessary-fuzz-report-XXXXXX";
-  const int report = mkstemp(path);
-  if (report < 0) {
+  // The report and the save's temporary files in a folder of this run's
+  // own: a fuzzer beside this one draws the same temporary names.
+  char folder[] = "/dev/shm/tessary-fuzz-report-XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
     std::abort();
   }
-  close(report);
-  reportPath = path;
+  reportFolder = folder;
+  reportPath = reportFolder + "/report.txt";
   std::atexit([] {
-    unlink(reportPath.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(reportFolder, ignored);
     PrintAnswerCounts();
   });
   return 0;

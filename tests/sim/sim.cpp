@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -489,7 +491,17 @@ HANDLE Create(const std::string& name, DWORD access, DWORD disposition) {
       lastError = ERROR_FILE_EXISTS;
       return INVALID_HANDLE_VALUE;
     }
-    if (kind == Kind::Missing && !Store(name, "")) {
+    if (kind == Kind::Missing && disposition == CREATE_NEW) {
+      // Made only where no one else made it first, as the system does: a
+      // program beside this one (another test, another fuzzer) that drew
+      // the same name keeps its own file.
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0) {
+        lastError = errno == EEXIST ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
+        return INVALID_HANDLE_VALUE;
+      }
+      ::close(fd);
+    } else if (kind == Kind::Missing && !Store(name, "")) {
       lastError = ERROR_ACCESS_DENIED;
       return INVALID_HANDLE_VALUE;
     }
