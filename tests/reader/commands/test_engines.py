@@ -27,10 +27,11 @@ LOW = ['ACCOUNTS', 'BUILD07', 'LAB-\u00c9TAGE2']
 BY_OS = [(None, 3), ('Windows XP 5.1 (Build 2600) Service Pack 2', 3)]
 
 JQ_LOW = r'''
-  .windows_network.machine_name as $machine | .drives[]
+  .windows_network.machine_name as $machine | .drives[]?
   | select(.letter == "C" and .bytes_total_mb > 0)
   | select(.bytes_free_mb * 100 / .bytes_total_mb < 10) | $machine'''
-JQ_BY_OS = r'group_by(.os_version.name) | map([.[0].os_version.name, length])'
+JQ_BY_OS = r'''map(select(.status != "leftover"))
+  | group_by(.os_version.name) | map([.[0].os_version.name, length])'''
 SQL = """
 .mode csv
 .import --csv machines.csv machines
@@ -139,6 +140,17 @@ class Engines(ReaderCase):
         self.assertEqual(sorted(low.splitlines()), LOW)
         by_os = json.loads(self.tool(['jq', '-s', '-c', JQ_BY_OS, self.jsonl]))
         self.assertEqual([tuple(row) for row in by_os], BY_OS)
+        # Lines without a machine: an empty file (a machine of no OS, as
+        # its CSV row counts) and a leftover of an unfinished save (none).
+        self.write('fleet/empty.txt', b'')
+        self.write('fleet/~tessary-0123abcd.tmp', b'')
+        result = run('json', path_arg(os.path.join(self.scratch, 'fleet')))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        mixed = self.write('mixed.jsonl', result.stdout)
+        low = self.tool(['jq', '-r', JQ_LOW, mixed])
+        self.assertEqual(sorted(low.splitlines()), LOW)
+        by_os = json.loads(self.tool(['jq', '-s', '-c', JQ_BY_OS, mixed]))
+        self.assertEqual([tuple(row) for row in by_os], [(None, BY_OS[0][1] + 1)] + BY_OS[1:])
 
     @unittest.skipIf(shutil.which('sqlite3') is None, 'sqlite3 is not installed')
     def test_sqlite(self):
