@@ -136,6 +136,22 @@ class Changes(ReaderCase):
              1, '+ machine PC1: {new}{s}c.txt\n+ machine PC1: {new}{s}d.txt\n'
                 '- machine PC1: {old}{s}a.txt\n- machine PC1: {old}{s}b.txt\n'
                 'unchanged 0, changed 0, added 2, removed 2, not whole 0\n', (2, 2, 0, 0)),
+            # Names in other letters' case match by Unicode's case folding,
+            # final sigma included.
+            ('a Russian name in capitals, then in small letters', ['--code-page', 'cp1251'],
+             {'a.txt': named(XP, '\u041f\u041a-\u0416'.encode('cp1251'))},
+             {'b.txt': named(XP, '\u043f\u043a-\u0436'.encode('cp1251'))},
+             1, '~ machine \u043f\u043a-\u0436: {old}{s}a.txt -> {new}{s}b.txt\n'
+                '  ~ windows_network / machine_name: "\u041f\u041a-\u0416" -> '
+                '"\u043f\u043a-\u0436"\n'
+                'unchanged 0, changed 1, added 0, removed 0, not whole 0\n', (0, 0, 1, 0)),
+            ('a Greek name ending in a final sigma', ['--code-page', 'windows-1253'],
+             {'a.txt': named(XP, '\u039b\u0395\u03a3'.encode('cp1253'))},
+             {'b.txt': named(XP, '\u03bb\u03b5\u03c2'.encode('cp1253'))},
+             1, '~ machine \u03bb\u03b5\u03c2: {old}{s}a.txt -> {new}{s}b.txt\n'
+                '  ~ windows_network / machine_name: "\u039b\u0395\u03a3" -> '
+                '"\u03bb\u03b5\u03c2"\n'
+                'unchanged 0, changed 1, added 0, removed 0, not whole 0\n', (0, 0, 1, 0)),
         ]
         for n, (what, options, old, new, status, expected, counts) in enumerate(cases):
             with self.subTest(what):

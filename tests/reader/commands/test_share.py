@@ -378,6 +378,10 @@ class Share(ShareCase):
         self.assertEqual(sorted(objects), sorted(expected))
         for name, text in expected.items():
             with self.subTest(name):
+                if text.startswith('whole'):
+                    # The same notes as check's, in the same order.
+                    self.assertEqual('; '.join([objects[name]['status']] + objects[name]['notes']),
+                                     text)
                 if text.startswith('whole') and 'lossy' not in text:
                     self.assertEqual(facts_of(objects[name]), (facts, machines.get(name, MACHINE)))
                 elif text == LEFTOVER:
@@ -514,6 +518,8 @@ class ExitStatus(ShareCase):
         self.write('shut/pc.txt', ORIGINAL)
         os.chmod(os.path.join(self.scratch, 'shut'), 0)
         self.write('logs/a.log', ORIGINAL)
+        self.write('leftover/pc.txt', ORIGINAL)
+        self.write('leftover/~tessary-0A1B2C3D.tmp', ORIGINAL[:100])
         self.junk = self.write('mixed/pc2.txt', b'<html>not a report</html>\r\n')
         for i in (1, 3, 4):
             self.write('mixed/pc%d.txt' % i, ORIGINAL)
@@ -533,6 +539,8 @@ class ExitStatus(ShareCase):
             ([self.folder('empty')], 2, 'no file to read'),
             ([self.folder('logs')], 2, 'a folder without a *.txt file'),
             (['--frobnicate', self.folder('fleet')], 2, '--frobnicate'),
+            # A leftover of an unfinished save is named, and changes nothing.
+            ([self.folder('leftover')], 0, ''),
         ]
         if AS_NOBODY or (not UNDER_WINE and os.geteuid() != 0):
             rows.append(([self.folder('shut'), self.folder('fleet')], 2,

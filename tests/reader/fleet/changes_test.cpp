@@ -231,4 +231,60 @@ TEST(ReaderFleetChanges, AFileThatChangesBetweenItsReadingsIsChangedWhileRead) {
   }
 }
 
+// The page and changes pair with the one matcher: for generated fleets of
+// repeated names, names in other letters' case, missing names, empty files
+// and renamed files, the page's counts of machines added, removed, changed
+// and unchanged are those of changes.
+TEST(ReaderFleetChanges, ThePageCountsWhatChangesCounts) {
+  const std::string xp = reader_test::Golden("xp-workstation.txt");
+  const std::string names[] = {"PC1", "PC2", "pc2", "PC3", ""};
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    Fleets fleets;
+    reader::FleetPage page;
+    page.ExpectPrevious();
+    std::map<std::string, std::string> files;
+    for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
+      const int count = static_cast<int>(random() % 6);
+      for (int i = 0; i < count; ++i) {
+        const std::string& name = names[random() % std::size(names)];
+        std::string bytes = random() % 5 == 0 ? std::string()
+                            : name.empty()
+                                ? Replaced(xp, "\t Machine Name : WORKSTATION01 \r\n", "")
+                                : Named(xp, name);
+        if (!bytes.empty() && random() % 2 == 0) {
+          bytes = Replaced(bytes, "\t Quantity : 1 \r\n", "\t Quantity : 2 \r\n");
+        }
+        // The file's path below the argument it came from, and which one.
+        const std::string relative = std::to_string(random() % 4) + ".txt";
+        const std::size_t position = random() % 2;
+        const std::string file = (side == reader::FleetChanges::kOld ? "old/" : "new/") +
+                                 std::to_string(i) + "/" + relative;
+        files[file] = bytes;
+        fleets.Add(side, file, bytes, relative, position);
+        const reader::LoadedReport report = reader::LoadReport(bytes, file);
+        reader::FleetReport remembered =
+            reader::FleetReportOf(report, reader::FactsOf(report, {}), position, relative);
+        if (side == reader::FleetChanges::kOld) {
+          page.AddPrevious(std::move(remembered));
+        } else {
+          page.Add(reader::ViewOf(report), std::move(remembered));
+        }
+      }
+    }
+    const auto read = [&files](const reader::FleetReport& report) {
+      return Facts(files.at(report.file), {});
+    };
+    std::string out;
+    reader::WriteChanges(fleets.Changes(), true, read, out, [] {});
+    const reader_test::Json counts = reader_test::Json::parse(out.substr(out.rfind('{')));
+    const reader_test::Json previous =
+        reader_test::Json::parse(page.Island(read))["summary"]["previous"];
+    EXPECT_EQ(previous["added"].size(), counts["added"]) << out;
+    EXPECT_EQ(previous["removed"].size(), counts["removed"]) << out;
+    EXPECT_EQ(previous["changed"], counts["changed"]) << out;
+    EXPECT_EQ(previous["unchanged"], counts["unchanged"]) << out;
+  }
+}
+
 }  // namespace
