@@ -63,6 +63,25 @@ std::vector<Match> FleetChanges::Matches() const {
   return MatchFleets(keys[kOld], keys[kNew]);
 }
 
+std::vector<const FleetReport*> FleetChanges::ReadAgain(const std::vector<Match>& matches) const {
+  std::vector<const FleetReport*> reports;
+  for (const Match& match : matches) {
+    if (match.old < 0 || match.now < 0) {
+      continue;
+    }
+    const FleetReport& old = reports_[kOld][static_cast<std::size_t>(match.old)];
+    const FleetReport& now = reports_[kNew][static_cast<std::size_t>(match.now)];
+    if (old.fingerprint != now.fingerprint) {
+      for (const FleetReport* report : {&old, &now}) {
+        if (!report->fromStdin) {
+          reports.push_back(report);
+        }
+      }
+    }
+  }
+  return reports;
+}
+
 MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,
                                     FleetCounts& counts) const {
   MachineChange change;

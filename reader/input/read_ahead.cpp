@@ -1,0 +1,124 @@
+#include "reader/input/read_ahead.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+#include <utility>
+
+namespace reader {
+
+ReadAhead::ReadAhead(const Files& files, std::vector<std::filesystem::path> paths,
+                     std::size_t maxBytes, std::size_t jobs, std::size_t budget)
+    : files_(files),
+      paths_(std::move(paths)),
+      maxBytes_(maxBytes),
+      budget_(budget),
+      slots_(paths_.size()) {
+  const std::size_t threads = std::min(jobs, paths_.size());
+  threads_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      break;  // the threads there are serve; with none, Take reads itself
+    }
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+}
+
+const std::filesystem::path* ReadAhead::Next() const {
+  return taken_ < paths_.size() ? &paths_[taken_] : nullptr;
+}
+
+void ReadAhead::Pass(std::size_t index) {
+  slots_[index].passed = true;
+  while (turn_ < slots_.size() && slots_[turn_].passed) {
+    ++turn_;
+  }
+}
+
+void ReadAhead::Reserve(std::size_t index, std::size_t bytes) {
+  std::unique_lock<std::mutex> hold(lock_);
+  // In the list's order: the file the caller waits for counts its bytes
+  // before any after it, and finds the budget free of all but its own.
+  changed_.wait(
+      hold, [&] { return stop_ || (turn_ == index && (held_ + bytes <= budget_ || held_ == 0)); });
+  slots_[index].held = bytes;
+  held_ += bytes;
+  Pass(index);
+  hold.unlock();
+  changed_.notify_all();
+}
+
+BytesRead ReadAhead::ReadOne(std::size_t index, FileRead* read, ReadBuffer* buffer) {
+  ClearRead(read);
+  try {
+    return files_.Read(paths_[index], maxBytes_, read, buffer);
+  } catch (const std::bad_alloc&) {
+    ClearRead(read);
+    Reason reason;
+    reason.kind = ReasonKind::System;
+    reason.text = "out of memory";
+    read->verdict.Fail(Status::Unreadable, std::move(reason));
+    return BytesRead::Failed;
+  }
+}
+
+void ReadAhead::Work() {
+  ReadBuffer buffer;
+  std::size_t index = 0;
+  buffer.beforeBytes = [this, &index](std::size_t bytes) { Reserve(index, bytes); };
+  std::unique_lock<std::mutex> hold(lock_);
+  while (!stop_ && claimed_ < paths_.size()) {
+    index = claimed_++;
+    hold.unlock();
+    FileRead read;
+    const BytesRead outcome = ReadOne(index, &read, &buffer);
+    hold.lock();
+    Slot& slot = slots_[index];
+    if (!slot.passed) {
+      Pass(index);
+    }
+    // A file that grew since its size was taken counts what it brought.
+    if (read.bytes.size() > slot.held) {
+      held_ += read.bytes.size() - slot.held;
+      slot.held = read.bytes.size();
+    }
+    slot.read = std::move(read);
+    slot.outcome = outcome;
+    slot.done = true;
+    changed_.notify_all();
+  }
+}
+
+BytesRead ReadAhead::Take(FileRead* read) {
+  const std::size_t index = taken_;
+  std::unique_lock<std::mutex> hold(lock_);
+  if (threads_.empty()) {
+    // No thread could be started: the caller reads each file itself.
+    hold.unlock();
+    ++taken_;
+    return ReadOne(index, read, &buffer_);
+  }
+  changed_.wait(hold, [&] { return slots_[index].done; });
+  Slot& slot = slots_[index];
+  *read = std::move(slot.read);
+  slot.read = FileRead();
+  held_ -= slot.held;
+  ++taken_;
+  hold.unlock();
+  changed_.notify_all();
+  return slot.outcome;
+}
+
+}  // namespace reader
