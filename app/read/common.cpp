@@ -125,8 +125,8 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
     std::string problem;
     auto one = [&](const reader::FoundFile& found) {
       Listed entry;
-      entry.path = found.path;
-      entry.relative = found.relative;
+      entry.path = std::move(found.path);
+      entry.relative = std::move(found.relative);
       entry.position = position;
       entry.named = found.named;
       entry.kind = found.kind;
@@ -142,10 +142,14 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
     Listed end;
     end.path = path;
     end.end = true;
-    end.listing = argument == "-"
-                      ? (one(reader::FoundFile{path, path, true, reader::Found::Report, problem}),
-                         reader::Listing::Files)
-                      : loader.FilesRead().List(path, one, &problem, listing);
+    if (argument == "-") {
+      fs::path named = path;
+      fs::path relative = path;
+      one(reader::FoundFile{named, relative, true, reader::Found::Report, problem});
+      end.listing = reader::Listing::Files;
+    } else {
+      end.listing = loader.FilesRead().List(path, one, &problem, listing);
+    }
     end.problem = std::move(problem);
     entries.push_back(std::move(end));
   }
@@ -153,10 +157,10 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
   const auto fromStdin = [&](const Listed& entry) {
     return entry.named && arguments[entry.position] == "-";
   };
-  std::vector<fs::path> ahead;
+  std::vector<const fs::path*> ahead;
   for (const Listed& entry : entries) {
     if (!entry.end && entry.kind == reader::Found::Report && !fromStdin(entry)) {
-      ahead.push_back(entry.path);
+      ahead.push_back(&entry.path);
     }
   }
   std::optional<reader::ReadAhead> reading;
@@ -233,10 +237,14 @@ void Reread::Expect(const reader::FleetChanges& fleet) {
   if (jobs_ <= 1 || reports.size() <= 1) {
     return;
   }
-  std::vector<fs::path> paths;
-  paths.reserve(reports.size());
+  paths_.reserve(reports.size());
   for (const reader::FleetReport* report : reports) {
-    paths.emplace_back(report->path);
+    paths_.emplace_back(report->path);
+  }
+  std::vector<const fs::path*> paths;
+  paths.reserve(paths_.size());
+  for (const fs::path& path : paths_) {
+    paths.push_back(&path);
   }
   ahead_.emplace(loader_.FilesRead(), std::move(paths), loader_.Options().maxBytes, jobs_);
 }

@@ -94,6 +94,7 @@ class Reread {
   reader::FactOptions facts_;
   reader::ReportFacts stdin_;
   std::size_t jobs_;
+  std::vector<std::filesystem::path> paths_;  // those read ahead
   std::optional<reader::ReadAhead> ahead_;
 };
 

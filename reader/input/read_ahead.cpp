@@ -7,7 +7,7 @@
 
 namespace reader {
 
-ReadAhead::ReadAhead(const Files& files, std::vector<std::filesystem::path> paths,
+ReadAhead::ReadAhead(const Files& files, std::vector<const std::filesystem::path*> paths,
                      std::size_t maxBytes, std::size_t jobs, std::size_t budget)
     : files_(files),
       paths_(std::move(paths)),
@@ -29,15 +29,25 @@ ReadAhead::~ReadAhead() {
   {
     const std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;
+    for (Slot& slot : slots_) {
+      if (slot.waiter != nullptr) {
+        slot.waiter->notify_one();
+      }
+    }
   }
-  changed_.notify_all();
   for (std::thread& thread : threads_) {
     thread.join();
   }
 }
 
 const std::filesystem::path* ReadAhead::Next() const {
-  return taken_ < paths_.size() ? &paths_[taken_] : nullptr;
+  return taken_ < paths_.size() ? paths_[taken_] : nullptr;
+}
+
+void ReadAhead::WakeTurn() {
+  if (turn_ < slots_.size() && slots_[turn_].waiter != nullptr) {
+    slots_[turn_].waiter->notify_one();
+  }
 }
 
 void ReadAhead::Pass(std::size_t index) {
@@ -45,25 +55,28 @@ void ReadAhead::Pass(std::size_t index) {
   while (turn_ < slots_.size() && slots_[turn_].passed) {
     ++turn_;
   }
+  WakeTurn();
 }
 
-void ReadAhead::Reserve(std::size_t index, std::size_t bytes) {
+void ReadAhead::Reserve(std::size_t index, std::size_t bytes, std::condition_variable* wake) {
   std::unique_lock<std::mutex> hold(lock_);
   // In the list's order: the file the caller waits for counts its bytes
   // before any after it, and finds the budget free of all but its own.
-  changed_.wait(
-      hold, [&] { return stop_ || (turn_ == index && (held_ + bytes <= budget_ || held_ == 0)); });
-  slots_[index].held = bytes;
+  Slot& slot = slots_[index];
+  while (!stop_ && !(turn_ == index && (held_ + bytes <= budget_ || held_ == 0))) {
+    slot.waiter = wake;
+    wake->wait(hold);
+  }
+  slot.waiter = nullptr;
+  slot.held = bytes;
   held_ += bytes;
   Pass(index);
-  hold.unlock();
-  changed_.notify_all();
 }
 
 BytesRead ReadAhead::ReadOne(std::size_t index, FileRead* read, ReadBuffer* buffer) {
   ClearRead(read);
   try {
-    return files_.Read(paths_[index], maxBytes_, read, buffer);
+    return files_.Read(*paths_[index], maxBytes_, read, buffer);
   } catch (const std::bad_alloc&) {
     ClearRead(read);
     Reason reason;
@@ -77,7 +90,8 @@ BytesRead ReadAhead::ReadOne(std::size_t index, FileRead* read, ReadBuffer* buff
 void ReadAhead::Work() {
   ReadBuffer buffer;
   std::size_t index = 0;
-  buffer.beforeBytes = [this, &index](std::size_t bytes) { Reserve(index, bytes); };
+  std::condition_variable wake;
+  buffer.beforeBytes = [this, &index, &wake](std::size_t bytes) { Reserve(index, bytes, &wake); };
   std::unique_lock<std::mutex> hold(lock_);
   while (!stop_ && claimed_ < paths_.size()) {
     index = claimed_++;
@@ -97,7 +111,9 @@ void ReadAhead::Work() {
     slot.read = std::move(read);
     slot.outcome = outcome;
     slot.done = true;
-    changed_.notify_all();
+    if (index == taken_) {
+      ready_.notify_one();
+    }
   }
 }
 
@@ -110,14 +126,15 @@ BytesRead ReadAhead::Take(FileRead* read) {
     ++taken_;
     return ReadOne(index, read, &buffer_);
   }
-  changed_.wait(hold, [&] { return slots_[index].done; });
+  ready_.wait(hold, [&] { return slots_[index].done; });
   Slot& slot = slots_[index];
   *read = std::move(slot.read);
   slot.read = FileRead();
-  held_ -= slot.held;
+  if (slot.held > 0) {
+    held_ -= slot.held;
+    WakeTurn();  // the bytes freed may let the next file count its own
+  }
   ++taken_;
-  hold.unlock();
-  changed_.notify_all();
   return slot.outcome;
 }
 

@@ -25,13 +25,14 @@ constexpr std::size_t kDefaultReadBudget = 32u << 20;
 
 class ReadAhead {
  public:
-  // Reads the files at paths (at most maxBytes of each) through files on
+  // Reads the files at paths (at most maxBytes of each; the paths stay
+  // where they are while the reads last) through files on
   // up to jobs threads, at most jobs files at a time. The bytes read and
   // not yet taken stay within budget: a file begins to take its bytes in
   // only when they fit, in the list's order, or when nothing else is held
   // (a file larger than the budget goes alone).
-  ReadAhead(const Files& files, std::vector<std::filesystem::path> paths, std::size_t maxBytes,
-            std::size_t jobs, std::size_t budget = kDefaultReadBudget);
+  ReadAhead(const Files& files, std::vector<const std::filesystem::path*> paths,
+            std::size_t maxBytes, std::size_t jobs, std::size_t budget = kDefaultReadBudget);
   // Stops the threads: each ends after the file it is reading.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -50,18 +51,21 @@ class ReadAhead {
     std::size_t held = 0;  // the bytes it counts against the budget
     bool passed = false;   // it took its turn to count its bytes, or needed none
     bool done = false;
+    // The thread waiting to count its bytes, woken alone when they may be.
+    std::condition_variable* waiter = nullptr;
   };
   void Work();
-  void Reserve(std::size_t index, std::size_t bytes);
+  void Reserve(std::size_t index, std::size_t bytes, std::condition_variable* wake);
   void Pass(std::size_t index);  // under lock_
+  void WakeTurn();               // under lock_
   BytesRead ReadOne(std::size_t index, FileRead* read, ReadBuffer* buffer);
 
   const Files& files_;
-  const std::vector<std::filesystem::path> paths_;
+  const std::vector<const std::filesystem::path*> paths_;
   const std::size_t maxBytes_;
   const std::size_t budget_;
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable ready_;  // the caller's: the file it waits for is read
   std::vector<Slot> slots_;
   std::size_t claimed_ = 0;  // the files handed to a thread
   std::size_t turn_ = 0;     // the file whose bytes are counted next

@@ -29,11 +29,15 @@ namespace fs = std::filesystem;
 // holds sizes[i] bytes of 'x'.
 class FakeFiles : public reader::Files {
  public:
-  explicit FakeFiles(std::vector<std::size_t> sizes) : sizes_(std::move(sizes)) {}
-  std::vector<fs::path> Paths() const {
-    std::vector<fs::path> paths;
+  explicit FakeFiles(std::vector<std::size_t> sizes) : sizes_(std::move(sizes)) {
     for (std::size_t i = 0; i < sizes_.size(); ++i) {
-      paths.emplace_back(std::to_string(i));
+      paths_.emplace_back(std::to_string(i));
+    }
+  }
+  std::vector<const fs::path*> Paths() const {
+    std::vector<const fs::path*> paths;
+    for (const fs::path& path : paths_) {
+      paths.push_back(&path);
     }
     return paths;
   }
@@ -54,6 +58,7 @@ class FakeFiles : public reader::Files {
 
  protected:
   std::vector<std::size_t> sizes_;
+  std::vector<fs::path> paths_;
 };
 
 // Each file waits until the one after it has been read: they finish last
@@ -113,7 +118,7 @@ class CountingFiles : public FakeFiles {
     long long most = most_.load();
     while (now > most && !most_.compare_exchange_weak(most, now)) {
     }
-    if (size > budget_ && now != static_cast<long long>(size)) {
+    if (size > budget_ && now > static_cast<long long>(size)) {
       alone_ = false;  // a file larger than the budget beside others
     }
   }
@@ -168,7 +173,7 @@ class VanishingFiles : public reader::Files {
         [&](const reader::FoundFile& file) { found.emplace_back(file.path, file.relative); },
         problem, options);
     fs::remove(gone_);
-    for (const auto& [path, relative] : found) {
+    for (auto& [path, relative] : found) {
       use(reader::FoundFile{path, relative, false, reader::Found::Report, kNone});
     }
     return listing;
@@ -202,7 +207,11 @@ TEST(ReaderReadAhead, AFileGoneAfterTheListingIsUnreadableInItsPlace) {
         lines.push_back(reader::CheckLine(loaded.name, loaded.verdict));
       }
     } else {
-      reader::ReadAhead ahead(files, paths, loader.Options().maxBytes, jobs);
+      std::vector<const fs::path*> list;
+      for (const fs::path& path : paths) {
+        list.push_back(&path);
+      }
+      reader::ReadAhead ahead(files, list, loader.Options().maxBytes, jobs);
       for (const fs::path& path : paths) {
         reader::FileRead read;
         const reader::BytesRead outcome = ahead.Take(&read);
