@@ -15,6 +15,7 @@ ReadAhead::ReadAhead(const Files& files, std::vector<const std::filesystem::path
       budget_(budget),
       slots_(paths_.size()) {
   const std::size_t threads = std::min(jobs, paths_.size());
+  window_ = std::max<std::size_t>(jobs, 1);
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) {
     try {
@@ -29,6 +30,7 @@ ReadAhead::~ReadAhead() {
   {
     const std::lock_guard<std::mutex> hold(lock_);
     stop_ = true;
+    room_.notify_all();
     for (Slot& slot : slots_) {
       if (slot.waiter != nullptr) {
         slot.waiter->notify_one();
@@ -94,6 +96,13 @@ void ReadAhead::Work() {
   buffer.beforeBytes = [this, &index, &wake](std::size_t bytes) { Reserve(index, bytes, &wake); };
   std::unique_lock<std::mutex> hold(lock_);
   while (!stop_ && claimed_ < paths_.size()) {
+    if (claimed_ >= taken_ + window_) {
+      // The window is full: woken once the caller has taken half of it.
+      ++waiting_;
+      room_.wait(hold);
+      --waiting_;
+      continue;
+    }
     index = claimed_++;
     hold.unlock();
     FileRead read;
@@ -135,6 +144,12 @@ BytesRead ReadAhead::Take(FileRead* read) {
     WakeTurn();  // the bytes freed may let the next file count its own
   }
   ++taken_;
+  // One thread at a time is woken while the window is half empty: on a
+  // local disk one keeps ahead of the caller, and the others sleep; where
+  // each file waits for a server, more are woken as the window empties.
+  if (waiting_ > 0 && claimed_ <= taken_ + window_ / 2) {
+    room_.notify_one();
+  }
   return slot.outcome;
 }
 

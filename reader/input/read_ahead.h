@@ -26,8 +26,9 @@ constexpr std::size_t kDefaultReadBudget = 32u << 20;
 class ReadAhead {
  public:
   // Reads the files at paths (at most maxBytes of each; the paths stay
-  // where they are while the reads last) through files on
-  // up to jobs threads, at most jobs files at a time. The bytes read and
+  // where they are while the reads last) through files on up to jobs
+  // threads, at most jobs files begun and not yet taken (so that a file is
+  // still in the processor's cache when it is taken). The bytes read and
   // not yet taken stay within budget: a file begins to take its bytes in
   // only when they fit, in the list's order, or when nothing else is held
   // (a file larger than the budget goes alone).
@@ -66,6 +67,9 @@ class ReadAhead {
   const std::size_t budget_;
   std::mutex lock_;
   std::condition_variable ready_;  // the caller's: the file it waits for is read
+  std::condition_variable room_;   // the threads': files may be begun again
+  std::size_t window_ = 0;         // the files begun and not yet taken, at most
+  std::size_t waiting_ = 0;        // the threads waiting for room
   std::vector<Slot> slots_;
   std::size_t claimed_ = 0;  // the files handed to a thread
   std::size_t turn_ = 0;     // the file whose bytes are counted next
