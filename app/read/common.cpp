@@ -237,15 +237,12 @@ void Reread::Expect(const reader::FleetChanges& fleet) {
   if (jobs_ <= 1 || reports.size() <= 1) {
     return;
   }
-  paths_.reserve(reports.size());
-  for (const reader::FleetReport* report : reports) {
-    paths_.emplace_back(report->path);
-  }
-  std::vector<const fs::path*> paths;
-  paths.reserve(paths_.size());
-  for (const fs::path& path : paths_) {
-    paths.push_back(&path);
-  }
+  paths_.resize(reports.size());
+  std::transform(reports.begin(), reports.end(), paths_.begin(),
+                 [](const reader::FleetReport* report) { return fs::path(report->path); });
+  std::vector<const fs::path*> paths(paths_.size());
+  std::transform(paths_.begin(), paths_.end(), paths.begin(),
+                 [](const fs::path& path) { return &path; });
   ahead_.emplace(loader_.FilesRead(), std::move(paths), loader_.Options().maxBytes, jobs_);
 }
 

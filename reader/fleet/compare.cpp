@@ -1,5 +1,7 @@
 #include "reader/fleet/compare.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "reader/encoding/display.h"
@@ -72,11 +74,9 @@ std::vector<const FleetReport*> FleetChanges::ReadAgain(const std::vector<Match>
     const FleetReport& old = reports_[kOld][static_cast<std::size_t>(match.old)];
     const FleetReport& now = reports_[kNew][static_cast<std::size_t>(match.now)];
     if (old.fingerprint != now.fingerprint) {
-      for (const FleetReport* report : {&old, &now}) {
-        if (!report->fromStdin) {
-          reports.push_back(report);
-        }
-      }
+      const FleetReport* pair[] = {&old, &now};
+      std::copy_if(std::begin(pair), std::end(pair), std::back_inserter(reports),
+                   [](const FleetReport* report) { return !report->fromStdin; });
     }
   }
   return reports;
