@@ -21,18 +21,32 @@ bool LoadedReport::RoundTrips() const {
          (original.empty() || recoding.lossy || Restore(doc.bytes, page, recoding) == original);
 }
 
+const ReadOptions& Loader::OptionsFor(const CodePage* page) {
+  if (page == nullptr || options_.pageNamed) {
+    return options_;
+  }
+  // The folder's page, chosen for these reports: no longer a default.
+  if (folder_.pageByDefault || folder_.page.Number() != page->Number()) {
+    folder_ = options_;
+    folder_.page = *page;
+    folder_.pageByDefault = false;
+  }
+  return folder_;
+}
+
+const LoadedReport& Loader::LoadRead(const std::filesystem::path& path, std::string name,
+                                     BytesRead outcome, FileRead read, const CodePage* page) {
+  const ReadOptions& options = OptionsFor(page);
+  report_.path = path;
+  report_.name = std::move(name);
+  report_.fromStdin = false;
+  read_ = std::move(read);
+  return Finish(ExamineBytes(outcome, options, &read_), options.page);
+}
+
 const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string name,
                                  bool fromStdin, const CodePage* page) {
-  const ReadOptions* options = &options_;
-  if (page != nullptr && !options_.pageNamed) {
-    // The folder's page, chosen for these reports: no longer a default.
-    if (folder_.pageByDefault || folder_.page.Number() != page->Number()) {
-      folder_ = options_;
-      folder_.page = *page;
-      folder_.pageByDefault = false;
-    }
-    options = &folder_;
-  }
+  const ReadOptions* options = &OptionsFor(page);
   LoadedReport& report = report_;
   // The last report's buffer serves this one.
   read_.bytes = std::move(report.doc.bytes);
@@ -44,7 +58,8 @@ const LoadedReport& Loader::Load(const std::filesystem::path& path, std::string 
     read_ = FileRead();
     read_.verdict.Fail(Status::Unreadable, ReasonKind::StdinTwice);
   } else {
-    ok = fromStdin ? ReadReportStdin(*options, &read_) : ReadReportFile(path, *options, &read_);
+    ok = fromStdin ? ReadReportStdin(*options, &read_)
+                   : ReadReportFile(files_, path, *options, &read_, &buffer_);
   }
   stdinRead_ = stdinRead_ || fromStdin;
   return Finish(ok, options->page);
@@ -59,6 +74,7 @@ const LoadedReport& Loader::Unread(const std::filesystem::path& path, std::strin
   read_.original.clear();
   read_.recoding = Recoding();
   read_.verdict = Verdict();
+  read_.modified = -1;
   read_.verdict.Fail(Status::Unreadable, std::move(reason));
   return Finish(false, options_.page);
 }
@@ -89,6 +105,7 @@ const LoadedReport& Loader::Finish(bool ok, const CodePage& page) {
   report.isReport = false;
   report.leftover = false;
   report.modified = -1;
+  report.written = read_.modified;
   report.doc = Document();
   report.facts_.reset();
   report.page = page;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reader/encoding/code_page.h"
+#include "reader/input/files.h"
 #include "reader/input/reading.h"
 #include "reader/parse/document.h"
 #include "reader/parse/facts.h"
@@ -28,6 +29,9 @@ class LoadedReport {
   // reports: no report, and not read; when it was last written.
   bool leftover = false;
   long long modified = -1;
+  // When a file read was last written, where its reading learnt it; -1
+  // otherwise.
+  long long written = -1;
   // The status with its reasons and notes: the reading's, then the parse's.
   Verdict verdict;
   // Whether the bytes were parsed as a report (whole or partial); doc holds
@@ -53,7 +57,9 @@ class LoadedReport {
 
 class Loader {
  public:
-  explicit Loader(ReadOptions options) : options_(std::move(options)) {}
+  // The files are the system's unless a test gives its own.
+  explicit Loader(ReadOptions options, const Files& files = SystemFiles())
+      : options_(std::move(options)), files_(files) {}
 
   // Loads the file at path, or standard input when fromStdin (read once: a
   // second time it is unreadable). name is how the file is shown. page, when
@@ -62,6 +68,11 @@ class Loader {
   // stays valid until the next Load.
   const LoadedReport& Load(const std::filesystem::path& path, std::string name,
                            bool fromStdin = false, const CodePage* page = nullptr);
+
+  // Loads a file whose bytes were read already (outcome and read, as
+  // Files::Read gave them: ReadAhead), as Load would have read it.
+  const LoadedReport& LoadRead(const std::filesystem::path& path, std::string name,
+                               BytesRead outcome, FileRead read, const CodePage* page = nullptr);
 
   // The last report loaded, taken out of the loader.
   LoadedReport Take() { return std::move(report_); }
@@ -75,12 +86,17 @@ class Loader {
   const LoadedReport& LoadBytes(std::string bytes, std::string name);
 
   const ReadOptions& Options() const { return options_; }
+  const Files& FilesRead() const { return files_; }
 
  private:
   const LoadedReport& Finish(bool read, const CodePage& page);
+  // The options for a file whose folder names page (or none).
+  const ReadOptions& OptionsFor(const CodePage* page);
 
   ReadOptions options_;
   ReadOptions folder_;  // the options with a folder's page
+  const Files& files_;
+  ReadBuffer buffer_;
   LoadedReport report_;
   FileRead read_;
   bool stdinRead_ = false;

@@ -25,7 +25,7 @@ struct ChangesOptions {
 
 int Run(const ChangesOptions& options, Output& out) {
   reader::Loader loader(options.common.Options());
-  Reread reread(loader, options.facts);
+  Reread reread(loader, options.facts, options.common.jobs);
   reader::FleetChanges fleet;
   int status = kWhole;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {
@@ -40,6 +40,7 @@ int Run(const ChangesOptions& options, Output& out) {
     Message("changes: no fleet to compare");
     return kError;
   }
+  reread.Expect(fleet);
   switch (reader::WriteChanges(fleet, options.json, std::ref(reread), out.text(),
                                [&out] { out.MaybeFlush(); })) {
     case reader::ChangesOutcome::kNothingChanged:
@@ -64,6 +65,7 @@ void AddChanges(CLI::App& app, Context& context) {
       "whole, 2 error)");
   AddCommon(command, &options->common, false);
   AddRecursive(command, &options->common);
+  AddJobs(command, &options->common);
   AddFactOptions(command, &options->facts);
   command->add_flag("--json", options->json,
                     "JSON Lines: one object per machine, then one of the counts");

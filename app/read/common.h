@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/read/console.h"
 #include "reader/fleet/compare.h"
+#include "reader/input/read_ahead.h"
 #include "reader/input/reading.h"
 #include "reader/load.h"
 #include "reader/outputs/differences.h"
@@ -37,6 +39,8 @@ struct Common {
   std::size_t maxBytes = reader::kDefaultMaxBytes;
   bool recursive = false;
   bool followLinks = false;
+  // The files read at once (reader::ReadAhead); 1: one after another.
+  std::size_t jobs = reader::kDefaultJobs;
   std::vector<std::string> paths;
 
   reader::ReadOptions Options() const;
@@ -44,6 +48,8 @@ struct Common {
 
 // The options every command takes; with paths, the files and folders it reads.
 void AddCommon(CLI::App* command, Common* common, bool paths = true);
+// How many files are read at once.
+void AddJobs(CLI::App* command, Common* common);
 // Whether folders are read with their subfolders.
 void AddRecursive(CLI::App* command, Common* common);
 // The options of the commands that compare facts.
@@ -71,8 +77,13 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
 // now (standard input, read once, by the facts kept from its one reading).
 class Reread {
  public:
-  Reread(reader::Loader& loader, reader::FactOptions facts) : loader_(loader), facts_(facts) {}
+  Reread(reader::Loader& loader, reader::FactOptions facts, std::size_t jobs = 1)
+      : loader_(loader), facts_(facts), jobs_(jobs) {}
   reader::ReportFacts operator()(const reader::FleetReport& report);
+
+  // The reports that the changes of fleet will read again, read ahead in
+  // the order they are asked for (with jobs above 1).
+  void Expect(const reader::FleetChanges& fleet);
 
   // What the changes remember of one file, as the fleet's changes and the
   // page pair it; the facts of a report from standard input are kept.
@@ -82,6 +93,9 @@ class Reread {
   reader::Loader& loader_;
   reader::FactOptions facts_;
   reader::ReportFacts stdin_;
+  std::size_t jobs_;
+  std::vector<std::filesystem::path> paths_;  // those read ahead
+  std::optional<reader::ReadAhead> ahead_;
 };
 
 // Each command adds itself to the program: its options, and a callback that

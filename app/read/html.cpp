@@ -23,7 +23,7 @@ struct HtmlOptions {
 int Run(const HtmlOptions& options, Output& out) {
   const Common& common = options.common;
   reader::Loader loader(common.Options());
-  Reread reread(loader, reader::FactOptions());
+  Reread reread(loader, reader::FactOptions(), common.jobs);
   reader::FleetPage fleet;
   int status = kWhole;
   const bool compare = !options.previous.empty();
@@ -45,12 +45,17 @@ int Run(const HtmlOptions& options, Output& out) {
                       }
                       reports += read.report.isReport ? 1 : 0;
                       reader::MachineView machine = reader::ViewOf(read.report);
-                      machine.time = reader::FileTime(read.report.path);
+                      // When the file was written, as its reading found it.
+                      machine.time = read.report.written >= 0 ? read.report.written
+                                                              : reader::FileTime(read.report.path);
                       fleet.Add(machine, compare ? reread.Remember(read) : reader::FleetReport());
                     }));
   if (status == kError && reports == 0) {
     Message("html: no page written");
     return kError;
+  }
+  if (compare) {
+    reread.Expect(fleet.Changes());
   }
   const std::string text = fleet.Finish(std::ref(reread));
   // The page holds what could be read; what could not is on it as skipped,

@@ -1,5 +1,7 @@
 #include "reader/fleet/compare.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "reader/encoding/display.h"
@@ -61,6 +63,23 @@ std::vector<Match> FleetChanges::Matches() const {
     }
   }
   return MatchFleets(keys[kOld], keys[kNew]);
+}
+
+std::vector<const FleetReport*> FleetChanges::ReadAgain(const std::vector<Match>& matches) const {
+  std::vector<const FleetReport*> reports;
+  for (const Match& match : matches) {
+    if (match.old < 0 || match.now < 0) {
+      continue;
+    }
+    const FleetReport& old = reports_[kOld][static_cast<std::size_t>(match.old)];
+    const FleetReport& now = reports_[kNew][static_cast<std::size_t>(match.now)];
+    if (old.fingerprint != now.fingerprint) {
+      const FleetReport* pair[] = {&old, &now};
+      std::copy_if(std::begin(pair), std::end(pair), std::back_inserter(reports),
+                   [](const FleetReport* report) { return !report->fromStdin; });
+    }
+  }
+  return reports;
 }
 
 MachineChange FleetChanges::Outcome(const Match& match, const ReadFacts& read,

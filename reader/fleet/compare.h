@@ -85,6 +85,9 @@ class FleetChanges {
   // What became of the machine of one match: a pair whose fingerprints
   // differ is read again (read) and compared; counts gains it.
   MachineChange Outcome(const Match& match, const ReadFacts& read, FleetCounts& counts) const;
+  // The reports that Outcome reads again for matches, in the order it reads
+  // them (those from standard input apart: they are not read again).
+  std::vector<const FleetReport*> ReadAgain(const std::vector<Match>& matches) const;
 
  private:
   std::vector<FleetReport> reports_[2];

@@ -119,8 +119,9 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
   std::error_code error;
   const fs::file_status status = fs::status(argument, error);
   if (error || !fs::is_directory(status)) {
-    const fs::path name = argument.filename();
-    use(FoundFile{argument, name, true, Found::Report, kNoProblem});
+    fs::path path = argument;
+    fs::path name = argument.filename();
+    use(FoundFile{path, name, true, Found::Report, kNoProblem});
     return Listing::Files;
   }
   fs::path root;  // the folder's real path, for links that leave it
@@ -216,8 +217,8 @@ Listing ForEachFile(const fs::path& argument, const UseFile& use, std::string* p
     return a.relative.native() < b.relative.native();
   });
   bool files = false;
-  for (const Entry& entry : entries) {
-    const fs::path path = argument / entry.relative;
+  for (Entry& entry : entries) {
+    fs::path path = argument / entry.relative;
     use(FoundFile{path, entry.relative, false, entry.kind, entry.problem,
                   entry.page >= 0 ? &pages[static_cast<std::size_t>(entry.page)] : nullptr});
     files = files || entry.kind != Found::Leftover;

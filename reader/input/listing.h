@@ -41,9 +41,10 @@ struct ListOptions {
 // the folder), that path below the folder (a named file: its own name),
 // whether the argument named it itself, what it is, for a refused entry its
 // problem, and the code page a .code-page file names for it, or nullptr.
+// The walk keeps neither path after the call: use may take them (move).
 struct FoundFile {
-  const std::filesystem::path& path;
-  const std::filesystem::path& relative;
+  std::filesystem::path& path;
+  std::filesystem::path& relative;
   bool named;
   Found kind;
   const std::string& problem;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/encoding/page_hint.h"
+#include "reader/input/files.h"
 #include "reader/input/system_message.h"
 #include "reader/parse/document.h"
 
@@ -48,9 +49,11 @@ std::string SystemReason(DWORD code) {
   return AsReason(SystemMessage(code));
 }
 
-// Reads a regular file into read->bytes; false (with the verdict) when it is
-// none or cannot be read. *tooLarge when it holds more than maxBytes.
-bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+// Reads a regular file into read->bytes through buffer; false (with the
+// verdict) when it is none or cannot be read. *tooLarge when it holds more
+// than maxBytes.
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge,
+                     ReadBuffer* buffer) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     Unreadable(read, SystemReason(GetLastError()));
@@ -73,11 +76,24 @@ bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read,
     Unreadable(read, type == FILE_TYPE_PIPE ? ReasonKind::Pipe : ReasonKind::Device);
     return false;
   }
-  static char chunk[65536];
+  FILETIME written{};
+  if (GetFileTime(file, nullptr, nullptr, &written)) {
+    // 100 ns steps since 1601, to seconds since 1970.
+    const long long steps =
+        static_cast<long long>((static_cast<unsigned long long>(written.dwHighDateTime) << 32) |
+                               written.dwLowDateTime) -
+        116444736000000000LL;
+    read->modified = steps >= 0 ? steps / 10000000 : -((-steps + 9999999) / 10000000);
+  }
+  LARGE_INTEGER size{};
+  if (buffer->beforeBytes && GetFileSizeEx(file, &size)) {
+    buffer->beforeBytes(std::min<std::size_t>(static_cast<std::size_t>(size.QuadPart), maxBytes));
+  }
+  char* chunk = buffer->Chunk();
   bool ok = true;
   while (true) {
     DWORD count = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &count, nullptr)) {
+    if (!ReadFile(file, chunk, static_cast<DWORD>(ReadBuffer::kSize), &count, nullptr)) {
       Unreadable(read, SystemReason(GetLastError()));
       ok = false;
       break;
@@ -118,7 +134,8 @@ ReasonKind KindOf(mode_t mode) {
   return ReasonKind::NotRegular;
 }
 
-bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge) {
+bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge,
+                     ReadBuffer* buffer) {
   // The kind first, from the name: a FIFO is never opened (an open for
   // reading would wait for a writer).
   struct stat status {};
@@ -146,11 +163,17 @@ bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read,
     }
     return false;
   }
-  read->bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size), maxBytes));
-  static char chunk[65536];
+  read->modified = static_cast<long long>(status.st_mtime);
+  const std::size_t expected =
+      std::min<std::size_t>(static_cast<std::size_t>(status.st_size), maxBytes);
+  if (buffer->beforeBytes) {
+    buffer->beforeBytes(expected);
+  }
+  read->bytes.reserve(expected);
+  char* chunk = buffer->Chunk();
   bool ok = true;
   while (true) {
-    const ssize_t count = ::read(file, chunk, sizeof chunk);
+    const ssize_t count = ::read(file, chunk, ReadBuffer::kSize);
     if (count < 0) {
       if (errno == EINTR) {
         continue;
@@ -255,17 +278,18 @@ bool Examine(const ReadOptions& options, FileRead* read, bool tooLarge) {
   return true;
 }
 
-void Clear(FileRead* read) {
+}  // namespace
+
+void ClearRead(FileRead* read) {
   read->bytes.clear();
   read->original.clear();
   read->recoding = Recoding();
   read->verdict = Verdict();
+  read->modified = -1;
 }
 
-}  // namespace
-
 bool ReadReportStdin(const ReadOptions& options, FileRead* read) {
-  Clear(read);
+  ClearRead(read);
 #ifdef _WIN32
   // Bytes as written: CR LF and Ctrl-Z arrive unchanged.
   _setmode(_fileno(stdin), _O_BINARY);
@@ -291,7 +315,7 @@ bool ReadReportStdin(const ReadOptions& options, FileRead* read) {
 }
 
 bool ReadReportBytes(std::string bytes, const ReadOptions& options, FileRead* read) {
-  Clear(read);
+  ClearRead(read);
   const bool tooLarge = bytes.size() > options.maxBytes;
   read->bytes = std::move(bytes);
   return Examine(options, read, tooLarge);
@@ -331,13 +355,36 @@ std::string IsoTime(long long seconds) {
   return text;
 }
 
-bool ReadReportFile(const fs::path& path, const ReadOptions& options, FileRead* read) {
-  Clear(read);
+Listing Files::List(const fs::path& argument, const UseFile& use, std::string* problem,
+                    const ListOptions& options) const {
+  return ForEachFile(argument, use, problem, options);
+}
+
+BytesRead Files::Read(const fs::path& path, std::size_t maxBytes, FileRead* read,
+                      ReadBuffer* buffer) const {
   bool tooLarge = false;
-  if (!ReadRegularFile(path, options.maxBytes, read, &tooLarge)) {
+  if (!ReadRegularFile(path, maxBytes, read, &tooLarge, buffer)) {
+    return BytesRead::Failed;
+  }
+  return tooLarge ? BytesRead::TooLarge : BytesRead::Whole;
+}
+
+const Files& SystemFiles() {
+  static const Files files;
+  return files;
+}
+
+bool ExamineBytes(BytesRead outcome, const ReadOptions& options, FileRead* read) {
+  if (outcome == BytesRead::Failed) {
     return false;
   }
-  return Examine(options, read, tooLarge);
+  return Examine(options, read, outcome == BytesRead::TooLarge);
+}
+
+bool ReadReportFile(const Files& files, const fs::path& path, const ReadOptions& options,
+                    FileRead* read, ReadBuffer* buffer) {
+  ClearRead(read);
+  return ExamineBytes(files.Read(path, options.maxBytes, read, buffer), options, read);
 }
 
 }  // namespace reader

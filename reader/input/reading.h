@@ -39,6 +39,9 @@ struct FileRead {
   // Whole, with the notes of how the file was read; or not a report or
   // unreadable, with the reason.
   Verdict verdict;
+  // When the file read was last written (seconds since 1970, UTC), where
+  // the reading learnt it; -1 otherwise.
+  long long modified = -1;
 };
 
 // The notes a recoding gives: "read from UTF-16LE", "line ends: CR CR LF",
@@ -52,14 +55,14 @@ long long FileTime(const std::filesystem::path& path);
 // "2026-12-12T23:51:15Z" from seconds since 1970.
 std::string IsoTime(long long seconds);
 
-// Reads one file, at most options.maxBytes of it. Only a regular file is
-// read (a symbolic link is followed): anything else is unreadable, and a
-// FIFO is never opened. Returns true when the bytes, recoded, begin as a
-// report does; otherwise read->verdict says why: "unreadable" with the
-// system's reason ("permission denied", "too many levels of symbolic
-// links", "a folder", "a FIFO", ...), or "not a report" ("empty file",
-// "binary: holds NUL bytes", "larger than N bytes", ...).
-bool ReadReportFile(const std::filesystem::path& path, const ReadOptions& options, FileRead* read);
+// Reading one file (reader/input/files.h: ReadReportFile) reads at most
+// options.maxBytes of it. Only a regular file is read (a symbolic link is
+// followed): anything else is unreadable, and a FIFO is never opened. It
+// returns true when the bytes, recoded, begin as a report does; otherwise
+// read->verdict says why: "unreadable" with the system's reason
+// ("permission denied", "too many levels of symbolic links", "a folder", "a
+// FIFO", ...), or "not a report" ("empty file", "binary: holds NUL bytes",
+// "larger than N bytes", ...).
 
 // Takes bytes already read (a test's, the fuzzer's) as ReadReportFile takes
 // a file's.

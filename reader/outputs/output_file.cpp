@@ -11,13 +11,17 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cwchar>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace reader {
@@ -46,6 +50,80 @@ fs::path TemporaryName(const fs::path& target, unsigned attempt) {
   const fs::path folder = target.parent_path();
   return folder.empty() ? fs::path(name) : folder / name;
 }
+
+// The new file while it is written, removed should the command be
+// interrupted (Ctrl-C, or on Linux a signal that ends it) before it takes
+// the old one's place: an interrupted command leaves no part of a page.
+#ifdef _WIN32
+
+wchar_t partial[32768];
+volatile LONG writing = 0;
+
+BOOL WINAPI RemovePartial(DWORD /*event*/) {
+  if (writing != 0) {
+    DeleteFileW(partial);  // removed once its handle is closed, as the process ends
+  }
+  return FALSE;  // the system's own handling ends the process
+}
+
+void BeginPartial(const fs::path& temporary) {
+  const std::wstring& name = temporary.native();
+  if (name.size() >= sizeof partial / sizeof partial[0]) {
+    return;
+  }
+  std::wmemcpy(partial, name.c_str(), name.size() + 1);
+  InterlockedExchange(&writing, 1);
+  SetConsoleCtrlHandler(RemovePartial, TRUE);
+}
+
+void EndPartial() {
+  InterlockedExchange(&writing, 0);
+  SetConsoleCtrlHandler(RemovePartial, FALSE);
+}
+
+#else
+
+char partial[4096];
+volatile std::sig_atomic_t writing = 0;
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction before[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+
+void RemovePartial(int signal) {
+  if (writing != 0) {
+    unlink(partial);
+  }
+  // Then the signal ends the process as it would have.
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(signal, &plain, nullptr);
+  raise(signal);
+}
+
+void BeginPartial(const fs::path& temporary) {
+  const std::string& name = temporary.native();
+  if (name.size() >= sizeof partial) {
+    return;
+  }
+  std::memcpy(partial, name.c_str(), name.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  writing = 1;
+  struct sigaction remove {};
+  remove.sa_handler = RemovePartial;
+  sigemptyset(&remove.sa_mask);
+  for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    sigaction(kEndingSignals[i], &remove, &before[i]);
+  }
+}
+
+void EndPartial() {
+  for (std::size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    sigaction(kEndingSignals[i], &before[i], nullptr);
+  }
+  writing = 0;
+}
+
+#endif
 
 #ifdef _WIN32
 
@@ -144,8 +222,9 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
   HANDLE file = INVALID_HANDLE_VALUE;
   for (unsigned attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
     temporary = TemporaryName(target, attempt);
-    file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only: an interrupt removes it while it is open.
+    file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       break;
     }
@@ -154,6 +233,7 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
     *problem = Reason(GetLastError());
     return false;
   }
+  BeginPartial(temporary);
   const bool written = WriteAll(file, text) && FlushFileBuffers(file);
   DWORD error = written ? 0 : GetLastError();
   CloseHandle(file);
@@ -167,11 +247,13 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                 : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (replaced) {
+      EndPartial();
       return true;
     }
     error = GetLastError();
   }
   DeleteFileW(temporary.c_str());
+  EndPartial();
   *problem = Reason(error);
   return false;
 #else
@@ -207,6 +289,7 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
     *problem = SystemMessage(static_cast<unsigned long>(errno));
     return false;
   }
+  BeginPartial(temporary);
   // The old file's permissions, where there was one.
   bool ok = !existed || fchmod(file, status.st_mode & 07777) == 0;
   ok = ok && WriteAll(file, text) && fsync(file) == 0;
@@ -216,10 +299,12 @@ bool WriteOutputFile(std::string_view text, const fs::path& path, std::string* p
     error = errno;
   }
   if (ok && rename(temporary.c_str(), target.c_str()) == 0) {
+    EndPartial();
     return true;
   }
   error = ok ? errno : error;
   unlink(temporary.c_str());
+  EndPartial();
   *problem = SystemMessage(static_cast<unsigned long>(error));
   return false;
 #endif

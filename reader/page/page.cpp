@@ -271,6 +271,10 @@ std::string FleetPage::Island(const ReadFacts& read) {
   return out;
 }
 
+const FleetChanges& FleetPage::Changes() const {
+  return state_->fleet;
+}
+
 std::string FleetPage::Finish(const ReadFacts& read) {
   const std::string_view script = PageScript();
   const std::string_view style = PageStyle();

@@ -46,6 +46,8 @@ class FleetPage {
   std::string Finish(const ReadFacts& read = ReadFacts());
   // The data island alone (what Finish() puts between the script tags).
   std::string Island(const ReadFacts& read = ReadFacts());
+  // Both fleets as the changes remember them (the previous one, and this).
+  const FleetChanges& Changes() const;
   // Whether a file of a pair no longer held what was read first.
   bool ChangedWhileRead() const;
 

@@ -19,6 +19,7 @@ import os
 import pty
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import unittest
@@ -406,6 +407,39 @@ class Share(ShareCase):
                                 if p[1] == 'leftover'),
                          sorted(n + ': ' + t for n, t in expected.items() if t == LEFTOVER))
 
+    def test_the_output_is_the_same_read_one_file_at_a_time_or_many_at_once(self):
+        """--jobs 1 reads one file after another, --jobs 32 many at once and
+        ahead of their use: the output, the messages and the exit status are
+        the same bytes. A later fleet, with machines changed, added and
+        gone, makes changes and the page read pairs again."""
+        quantity = replaced(ORIGINAL, b'\t Quantity : 1 ', b'\t Quantity : 2 ')
+        later = os.path.join(self.scratch, 'later')
+        for name, data in [('whole.txt', quantity), ('sub/pc.txt', machine(b'PC-LATER')),
+                           ('machine-c1.txt', replaced(machine(b'PC\x9d\x81\\x41\\'),
+                                                       b'\t Quantity : 1 ', b'\t Quantity : 3 ')),
+                           ('~tessary-00000000.tmp', ORIGINAL[:100])]:
+            os.makedirs(os.path.dirname(os.path.join(later, name)), exist_ok=True)
+            with open(os.path.join(later, name), 'wb') as f:
+                f.write(data)
+        share, later = path_arg(self.share), path_arg(later)
+        commands = [
+            ['check', share, path_arg(self.original)],
+            ['check', '--recursive', '--follow-links', share],
+            ['json', '--recursive', share],
+            ['html', '--recursive', share],
+            ['html', '--recursive', '--previous', later, share],
+            ['changes', '--recursive', share, later],
+            ['changes', '--json', '--recursive', '--files', later, share],
+        ] + [['csv', '--recursive', '--table', table, share]
+             for table in ('machines', 'drives', 'addresses', 'facts')]
+        for command in commands:
+            with self.subTest(command=command[:-1]):
+                one = run(command[0], '--jobs', '1', *command[1:])
+                many = run(command[0], '--jobs', '32', *command[1:])
+                self.assertEqual((many.returncode, many.stdout, many.stderr),
+                                 (one.returncode, one.stdout, one.stderr))
+                self.assertNotEqual(one.stdout, b'')
+
     def test_each_file_named_alone(self):
         for display, path, text, alone, diff in self.rows:
             path = path_arg(path)
@@ -449,6 +483,35 @@ class Terminal(ShareCase):
             'unchanged 0, changed 1, added 1, removed 1, not whole 0\n').format(
                 c=paths['new/c.txt'], b=paths['old/b.txt'], a=paths['old/a.txt'],
                 a_new=paths['new/a.txt']))
+
+
+@unittest.skipIf(UNDER_WINE, 'a Linux signal')
+class Interrupt(ShareCase):
+
+    def test_an_interrupted_command_ends_and_leaves_no_output_file(self):
+        # Standard input, named first and never closed, holds each command
+        # at its first file while the fleet's files are read ahead.
+        for i in range(60):
+            self.write('fleet/pc%03d.txt' % i, ORIGINAL)
+        fleet = os.path.join(self.scratch, 'fleet')
+        out = os.path.join(self.scratch, 'out')
+        os.mkdir(out)
+        for command in (['html', '-o', os.path.join(out, 'page.html'), '-', fleet],
+                        ['check', '-', fleet], ['json', '--jobs', '256', '-', fleet],
+                        ['changes', '-', fleet]):
+            with self.subTest(command[0]):
+                process = subprocess.Popen([reader.READER] + command, stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                process.stdin.write(ORIGINAL[:100])
+                process.stdin.flush()
+                with contextlib.suppress(subprocess.TimeoutExpired):
+                    process.wait(timeout=0.5)
+                process.send_signal(signal.SIGINT)
+                stdout, _ = process.communicate(timeout=60)
+                process.stdin.close()
+                self.assertEqual(process.returncode, -signal.SIGINT)
+                self.assertEqual(stdout, b'')
+                self.assertEqual(os.listdir(out), [])
 
 
 class Console(ShareCase):
