@@ -76,6 +76,9 @@ class Loader {
 
   // The last report loaded, taken out of the loader.
   LoadedReport Take() { return std::move(report_); }
+  // The last report's bytes, for the next read to take its bytes into the
+  // same block (as Load does itself); that report is not used again.
+  std::string SpareBytes() { return std::move(report_.doc.bytes); }
 
   // A file that is not read: unreadable for reason (a folder that cannot be
   // listed, a link that leaves the folder), or a leftover of a save.

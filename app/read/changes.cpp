@@ -25,7 +25,7 @@ struct ChangesOptions {
 
 int Run(const ChangesOptions& options, Output& out) {
   reader::Loader loader(options.common.Options());
-  Reread reread(loader, options.facts, options.common.jobs);
+  Reread reread(loader, options.facts, options.common);
   reader::FleetChanges fleet;
   int status = kWhole;
   for (const auto side : {reader::FleetChanges::kOld, reader::FleetChanges::kNew}) {

@@ -1,6 +1,7 @@
 #include "app/read/common.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -34,6 +35,24 @@ reader::ReadOptions Common::Options() const {
     options.pageByDefault = false;
   }
   return options;
+}
+
+std::chrono::microseconds Common::StartAfter() const {
+  const char* setting = std::getenv(kReadAheadVariable);
+  if (setting == nullptr || *setting == '\0') {
+    return reader::kDefaultStartAfter;
+  }
+  constexpr std::uint64_t kMost = 1000000000;  // 1,000 s
+  std::uint64_t micro = 0;
+  const char* c = setting;
+  for (; *c >= '0' && *c <= '9' && micro <= kMost; ++c) {
+    micro = micro * 10 + static_cast<std::uint64_t>(*c - '0');
+  }
+  if (*c != '\0' || micro > kMost) {
+    throw std::runtime_error(std::string(kReadAheadVariable) +
+                             ": not a number of microseconds from 0 to 1000000000: " + setting);
+  }
+  return std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(micro));
 }
 
 void AddRecursive(CLI::App* command, Common* common) {
@@ -111,6 +130,7 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
              const Common& common, bool noteFiles, const std::function<void(const File&)>& use) {
   int status = kWhole;
   std::size_t files = 0;
+  const std::chrono::microseconds startAfter = common.StartAfter();
   reader::ListOptions listing;
   listing.recursive = common.recursive;
   listing.followLinks = common.followLinks;
@@ -165,7 +185,8 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
   }
   std::optional<reader::ReadAhead> reading;
   if (common.jobs > 1 && ahead.size() > 1) {
-    reading.emplace(loader.FilesRead(), std::move(ahead), loader.Options().maxBytes, common.jobs);
+    reading.emplace(loader.FilesRead(), std::move(ahead), loader.Options().maxBytes, common.jobs,
+                    reader::kDefaultReadBudget, startAfter);
   }
   for (const Listed& found : entries) {
     if (found.end) {
@@ -195,6 +216,7 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
       loaded = &loader.Unread(found.path, std::move(name), std::move(refused));
     } else if (reading && !fromStdin(found)) {
       reader::FileRead read;
+      read.bytes = loader.SpareBytes();  // the block a read by this thread fills
       const reader::BytesRead outcome = reading->Take(&read);
       loaded = &loader.LoadRead(found.path, std::move(name), outcome, std::move(read), page);
     } else {
@@ -226,6 +248,7 @@ reader::ReportFacts Reread::operator()(const reader::FleetReport& report) {
   const fs::path* next = ahead_ ? ahead_->Next() : nullptr;
   if (next != nullptr && next->native() == report.path) {
     reader::FileRead read;
+    read.bytes = loader_.SpareBytes();  // the block a read by this thread fills
     const reader::BytesRead outcome = ahead_->Take(&read);
     return reader::FactsOf(loader_.LoadRead(path, report.file, outcome, std::move(read)), facts_);
   }
@@ -243,7 +266,8 @@ void Reread::Expect(const reader::FleetChanges& fleet) {
   std::vector<const fs::path*> paths(paths_.size());
   std::transform(paths_.begin(), paths_.end(), paths.begin(),
                  [](const fs::path& path) { return &path; });
-  ahead_.emplace(loader_.FilesRead(), std::move(paths), loader_.Options().maxBytes, jobs_);
+  ahead_.emplace(loader_.FilesRead(), std::move(paths), loader_.Options().maxBytes, jobs_,
+                 reader::kDefaultReadBudget, startAfter_);
 }
 
 reader::FleetReport Reread::Remember(const File& file) {

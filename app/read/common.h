@@ -5,6 +5,7 @@
 #define TESSARY_APP_READ_COMMON_H
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,9 @@ struct Context {
 
 // The environment variable that names a user's default code page.
 constexpr const char* kCodePageVariable = "TESSARY_CODE_PAGE";
+// The environment variable that sets how long one file's read may take
+// before the files are read on many threads (microseconds).
+constexpr const char* kReadAheadVariable = "TESSARY_READ_AHEAD_AFTER";
 
 // The options every command takes.
 struct Common {
@@ -44,6 +48,9 @@ struct Common {
   std::vector<std::string> paths;
 
   reader::ReadOptions Options() const;
+  // How long one file's read may take before the threads that read ahead
+  // start (TESSARY_READ_AHEAD_AFTER, else the reader's default).
+  std::chrono::microseconds StartAfter() const;
 };
 
 // The options every command takes; with paths, the files and folders it reads.
@@ -77,8 +84,8 @@ int EachFile(reader::Loader& loader, const std::vector<std::string>& arguments,
 // now (standard input, read once, by the facts kept from its one reading).
 class Reread {
  public:
-  Reread(reader::Loader& loader, reader::FactOptions facts, std::size_t jobs = 1)
-      : loader_(loader), facts_(facts), jobs_(jobs) {}
+  Reread(reader::Loader& loader, reader::FactOptions facts, const Common& common)
+      : loader_(loader), facts_(facts), jobs_(common.jobs), startAfter_(common.StartAfter()) {}
   reader::ReportFacts operator()(const reader::FleetReport& report);
 
   // The reports that the changes of fleet will read again, read ahead in
@@ -94,6 +101,7 @@ class Reread {
   reader::FactOptions facts_;
   reader::ReportFacts stdin_;
   std::size_t jobs_;
+  std::chrono::microseconds startAfter_;
   std::vector<std::filesystem::path> paths_;  // those read ahead
   std::optional<reader::ReadAhead> ahead_;
 };

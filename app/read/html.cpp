@@ -23,7 +23,7 @@ struct HtmlOptions {
 int Run(const HtmlOptions& options, Output& out) {
   const Common& common = options.common;
   reader::Loader loader(common.Options());
-  Reread reread(loader, reader::FactOptions(), common.jobs);
+  Reread reread(loader, reader::FactOptions(), common);
   reader::FleetPage fleet;
   int status = kWhole;
   const bool compare = !options.previous.empty();

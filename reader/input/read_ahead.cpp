@@ -8,14 +8,27 @@
 namespace reader {
 
 ReadAhead::ReadAhead(const Files& files, std::vector<const std::filesystem::path*> paths,
-                     std::size_t maxBytes, std::size_t jobs, std::size_t budget)
+                     std::size_t maxBytes, std::size_t jobs, std::size_t budget,
+                     std::chrono::microseconds startAfter)
     : files_(files),
       paths_(std::move(paths)),
       maxBytes_(maxBytes),
       budget_(budget),
-      slots_(paths_.size()) {
-  const std::size_t threads = std::min(jobs, paths_.size());
+      jobs_(jobs),
+      startAfter_(startAfter) {
   window_ = std::max<std::size_t>(jobs, 1);
+  if (startAfter_.count() <= 0) {
+    Start();
+  }
+}
+
+void ReadAhead::Start() {
+  // No thread runs yet: the files from the caller's next one on are theirs.
+  started_ = true;
+  claimed_ = taken_;
+  turn_ = taken_;
+  slots_.resize(paths_.size());
+  const std::size_t threads = std::min(jobs_, paths_.size() - taken_);
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) {
     try {
@@ -128,13 +141,21 @@ void ReadAhead::Work() {
 
 BytesRead ReadAhead::Take(FileRead* read) {
   const std::size_t index = taken_;
-  std::unique_lock<std::mutex> hold(lock_);
   if (threads_.empty()) {
-    // No thread could be started: the caller reads each file itself.
-    hold.unlock();
+    // Before the threads start, or where none could: the caller reads
+    // each file itself, and a slow read starts them for the files after.
     ++taken_;
-    return ReadOne(index, read, &buffer_);
+    if (started_) {
+      return ReadOne(index, read, &buffer_);
+    }
+    const auto begun = std::chrono::steady_clock::now();
+    const BytesRead outcome = ReadOne(index, read, &buffer_);
+    if (std::chrono::steady_clock::now() - begun >= startAfter_ && taken_ < paths_.size()) {
+      Start();
+    }
+    return outcome;
   }
+  std::unique_lock<std::mutex> hold(lock_);
   ready_.wait(hold, [&] { return slots_[index].done; });
   Slot& slot = slots_[index];
   *read = std::move(slot.read);

@@ -5,6 +5,7 @@
 #ifndef TESSARY_READER_INPUT_READ_AHEAD_H
 #define TESSARY_READER_INPUT_READ_AHEAD_H
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
@@ -22,6 +23,11 @@ constexpr std::size_t kDefaultJobs = 32;
 constexpr std::size_t kMaxJobs = 256;
 // The bytes read and not yet taken, at most, by default.
 constexpr std::size_t kDefaultReadBudget = 32u << 20;
+// How long the caller's own read of one file may take before the threads
+// start: a report on a local disk is read in tens of microseconds, less
+// than handing it from one thread to another costs; on a share each of its
+// requests waits for the server, and its read takes a millisecond or more.
+constexpr std::chrono::microseconds kDefaultStartAfter{1000};
 
 class ReadAhead {
  public:
@@ -31,9 +37,12 @@ class ReadAhead {
   // still in the processor's cache when it is taken). The bytes read and
   // not yet taken stay within budget: a file begins to take its bytes in
   // only when they fit, in the list's order, or when nothing else is held
-  // (a file larger than the budget goes alone).
+  // (a file larger than the budget goes alone). The caller reads the files
+  // itself, one after another, until one of them takes startAfter or
+  // longer; the threads read the rest (with startAfter 0, all of them).
   ReadAhead(const Files& files, std::vector<const std::filesystem::path*> paths,
-            std::size_t maxBytes, std::size_t jobs, std::size_t budget = kDefaultReadBudget);
+            std::size_t maxBytes, std::size_t jobs, std::size_t budget = kDefaultReadBudget,
+            std::chrono::microseconds startAfter = kDefaultStartAfter);
   // Stops the threads: each ends after the file it is reading.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -44,6 +53,8 @@ class ReadAhead {
   BytesRead Take(FileRead* read);
   // The path of the file that Take hands over next (none after the last).
   const std::filesystem::path* Next() const;
+  // Whether the threads were started (after a slow read, or at once).
+  bool Started() const { return started_; }
 
  private:
   struct Slot {
@@ -55,6 +66,7 @@ class ReadAhead {
     // The thread waiting to count its bytes, woken alone when they may be.
     std::condition_variable* waiter = nullptr;
   };
+  void Start();
   void Work();
   void Reserve(std::size_t index, std::size_t bytes, std::condition_variable* wake);
   void Pass(std::size_t index);  // under lock_
@@ -65,6 +77,9 @@ class ReadAhead {
   const std::vector<const std::filesystem::path*> paths_;
   const std::size_t maxBytes_;
   const std::size_t budget_;
+  const std::size_t jobs_;
+  const std::chrono::microseconds startAfter_;
+  bool started_ = false;
   std::mutex lock_;
   std::condition_variable ready_;  // the caller's: the file it waits for is read
   std::condition_variable room_;   // the threads': files may be begun again
@@ -76,7 +91,7 @@ class ReadAhead {
   std::size_t taken_ = 0;    // the files taken by the caller
   std::size_t held_ = 0;     // the bytes counted and not yet taken
   bool stop_ = false;
-  ReadBuffer buffer_;  // the caller's, where no thread could be started
+  ReadBuffer buffer_;  // the caller's, for the files it reads itself
   std::vector<std::thread> threads_;
 };
 

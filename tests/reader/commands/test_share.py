@@ -47,6 +47,22 @@ LEFTOVER = 'leftover of an unfinished save (modified 2026-12-12T23:51:15Z)'
 AS_NOBODY = (['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups']
              if not UNDER_WINE and os.geteuid() == 0 and shutil.which('setpriv') else [])
 
+@contextlib.contextmanager
+def threads_at_once(value='0'):
+    """The files read ahead on threads from the first one, as on a share (on
+    a local disk the reader reads them itself until one of them is slow);
+    or TESSARY_READ_AHEAD_AFTER set to another value."""
+    before = os.environ.get('TESSARY_READ_AHEAD_AFTER')
+    os.environ['TESSARY_READ_AHEAD_AFTER'] = value
+    try:
+        yield
+    finally:
+        if before is None:
+            os.environ.pop('TESSARY_READ_AHEAD_AFTER', None)
+        else:
+            os.environ['TESSARY_READ_AHEAD_AFTER'] = before
+
+
 # What a terminal acts on, in UTF-8: the C0 controls but the line feed,
 # DEL, the C1 controls and the bidirectional controls.
 CONTROLS = re.compile(rb'[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80[\xaa-\xae]|'
@@ -409,8 +425,9 @@ class Share(ShareCase):
 
     def test_the_output_is_the_same_read_one_file_at_a_time_or_many_at_once(self):
         """--jobs 1 reads one file after another, --jobs 32 many at once and
-        ahead of their use: the output, the messages and the exit status are
-        the same bytes. A later fleet, with machines changed, added and
+        ahead of their use (on threads from the first file, as on a share,
+        and as on a local disk): the output, the messages and the exit status
+        are the same bytes. A later fleet, with machines changed, added and
         gone, makes changes and the page read pairs again."""
         quantity = replaced(ORIGINAL, b'\t Quantity : 1 ', b'\t Quantity : 2 ')
         later = os.path.join(self.scratch, 'later')
@@ -435,10 +452,23 @@ class Share(ShareCase):
         for command in commands:
             with self.subTest(command=command[:-1]):
                 one = run(command[0], '--jobs', '1', *command[1:])
-                many = run(command[0], '--jobs', '32', *command[1:])
-                self.assertEqual((many.returncode, many.stdout, many.stderr),
-                                 (one.returncode, one.stdout, one.stderr))
+                with threads_at_once():
+                    many = run(command[0], '--jobs', '32', *command[1:])
+                local = run(command[0], *command[1:])
+                for other in (many, local):
+                    self.assertEqual((other.returncode, other.stdout, other.stderr),
+                                     (one.returncode, one.stdout, one.stderr))
                 self.assertNotEqual(one.stdout, b'')
+        checked = run('check', share)
+        for value in ('', '1000000000'):
+            with threads_at_once(value):
+                self.assertEqual(run('check', share).stdout, checked.stdout)
+        for value in ('-1', '1ms', '1000000001', '99999999999999999999999'):
+            with self.subTest(value=value), threads_at_once(value):
+                result = run('check', share)
+                self.assertEqual((result.returncode, result.stdout), (2, b''))
+                self.assertIn(b'TESSARY_READ_AHEAD_AFTER: not a number of microseconds from 0 '
+                              b'to 1000000000: ' + value.encode(), result.stderr)
 
     def test_each_file_named_alone(self):
         for display, path, text, alone, diff in self.rows:
@@ -499,7 +529,7 @@ class Interrupt(ShareCase):
         for command in (['html', '-o', os.path.join(out, 'page.html'), '-', fleet],
                         ['check', '-', fleet], ['json', '--jobs', '256', '-', fleet],
                         ['changes', '-', fleet]):
-            with self.subTest(command[0]):
+            with self.subTest(command[0]), threads_at_once():
                 process = subprocess.Popen([reader.READER] + command, stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 process.stdin.write(ORIGINAL[:100])

@@ -25,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The threads started before the first file, as a slow share starts them.
+constexpr std::chrono::microseconds kAtOnce{0};
+
 // Files that exist only in the test: file i of a list is named "i" and
 // holds sizes[i] bytes of 'x'.
 class FakeFiles : public reader::Files {
@@ -96,7 +99,8 @@ TEST(ReaderReadAhead, ReadsFinishedOutOfOrderAreTakenInTheListsOrder) {
     sizes.push_back(10 + i);
   }
   const ReverseFiles files(sizes);
-  reader::ReadAhead ahead(files, files.Paths(), 1000, sizes.size());
+  reader::ReadAhead ahead(files, files.Paths(), 1000, sizes.size(), reader::kDefaultReadBudget,
+                          kAtOnce);
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     ASSERT_EQ(ahead.Next()->string(), std::to_string(i));
     reader::FileRead read;
@@ -107,6 +111,46 @@ TEST(ReaderReadAhead, ReadsFinishedOutOfOrderAreTakenInTheListsOrder) {
   const std::vector<std::size_t> order = files.Order();
   ASSERT_EQ(order.size(), sizes.size());
   EXPECT_TRUE(std::is_sorted(order.rbegin(), order.rend()));
+}
+
+// Records the thread that read each file; file slow takes 300 ms.
+class TimedFiles : public FakeFiles {
+ public:
+  TimedFiles(std::size_t count, std::size_t slow)
+      : FakeFiles(std::vector<std::size_t>(count, 10)), slow_(slow), readers_(count) {}
+  void Opened(std::size_t index, std::size_t /*size*/) const override {
+    if (index == slow_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const std::lock_guard<std::mutex> hold(lock_);
+    readers_[index] = std::this_thread::get_id();
+  }
+  std::thread::id Reader(std::size_t index) const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return readers_[index];
+  }
+
+ private:
+  std::size_t slow_;
+  mutable std::mutex lock_;
+  mutable std::vector<std::thread::id> readers_;
+};
+
+TEST(ReaderReadAhead, TheCallerReadsItselfUntilOneReadIsSlow) {
+  // Reads far quicker than 200 ms are the caller's own; the slow one
+  // starts the threads, which read every file after it.
+  for (const std::size_t slow : {std::size_t{3}, std::size_t{99}}) {
+    const TimedFiles files(10, slow);
+    reader::ReadAhead ahead(files, files.Paths(), 1000, 4, reader::kDefaultReadBudget,
+                            std::chrono::milliseconds(200));
+    for (std::size_t i = 0; i < 10; ++i) {
+      EXPECT_EQ(ahead.Started(), i > slow) << i;
+      reader::FileRead read;
+      ahead.Take(&read);
+      EXPECT_EQ(read.bytes.size(), 10u);
+      EXPECT_EQ(files.Reader(i) == std::this_thread::get_id(), i <= slow) << slow << " " << i;
+    }
+  }
 }
 
 // Counts the bytes given to files and not yet taken back by the test.
@@ -144,7 +188,7 @@ TEST(ReaderReadAhead, TheBytesHeldStayWithinTheBudget) {
   for (const Case& c : cases) {
     CountingFiles files(c.sizes);
     files.budget_ = c.budget;
-    reader::ReadAhead ahead(files, files.Paths(), 1000, c.jobs, c.budget);
+    reader::ReadAhead ahead(files, files.Paths(), 1000, c.jobs, c.budget, kAtOnce);
     for (const std::size_t size : c.sizes) {
       // The test takes its files slowly, so that the threads run ahead as
       // far as the budget lets them. Its count is lowered before each take,
@@ -211,7 +255,8 @@ TEST(ReaderReadAhead, AFileGoneAfterTheListingIsUnreadableInItsPlace) {
       for (const fs::path& path : paths) {
         list.push_back(&path);
       }
-      reader::ReadAhead ahead(files, list, loader.Options().maxBytes, jobs);
+      reader::ReadAhead ahead(files, list, loader.Options().maxBytes, jobs,
+                              reader::kDefaultReadBudget, kAtOnce);
       for (const fs::path& path : paths) {
         reader::FileRead read;
         const reader::BytesRead outcome = ahead.Take(&read);
