@@ -65,6 +65,10 @@ void AddRecursive(CLI::App* command, Common* common) {
 }
 
 void AddJobs(CLI::App* command, Common* common) {
+  // One range for the commands that take the option: making one formats its
+  // limits through a string stream, which every run of the reader paid for
+  // each of them.
+  static const CLI::Validator range = CLI::Range(std::size_t{1}, reader::kMaxJobs);
   command
       ->add_option("--jobs", common->jobs,
                    "files read at once, ahead of their use (1 to " +
@@ -72,7 +76,7 @@ void AddJobs(CLI::App* command, Common* common) {
                        std::to_string(reader::kDefaultJobs) +
                        "): on a network share many requests in flight; 1 reads one file after "
                        "another; the output is the same")
-      ->check(CLI::Range(std::size_t{1}, reader::kMaxJobs));
+      ->check(range);
 }
 
 void AddCommon(CLI::App* command, Common* common, bool paths) {
