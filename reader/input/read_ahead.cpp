@@ -158,6 +158,9 @@ BytesRead ReadAhead::Take(FileRead* read) {
   std::unique_lock<std::mutex> hold(lock_);
   ready_.wait(hold, [&] { return slots_[index].done; });
   Slot& slot = slots_[index];
+  // The file was read into a block of the thread's: the caller's block goes
+  // (moved into *read, it would stay behind in the slot for the whole run).
+  const FileRead unused = std::move(*read);
   *read = std::move(slot.read);
   slot.read = FileRead();
   if (slot.held > 0) {

@@ -49,7 +49,8 @@ class ReadAhead {
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // The next file of the list, in its order: waits until it is read, and
-  // hands its read over (read's fields are replaced).
+  // hands its read over (read's fields are replaced; the block of its bytes
+  // serves a read by the caller's thread, before the threads start).
   BytesRead Take(FileRead* read);
   // The path of the file that Take hands over next (none after the last).
   const std::filesystem::path* Next() const;
