@@ -4,6 +4,7 @@ TESSARY_READER names the program: build/host/tessary-read by default, or a
 TessaryRead.exe, which runs under Wine through the end-to-end tests' helpers
 (tests/e2e/wine.py), its paths given through drive Z:.
 """
+import contextlib
 import os
 import re
 import subprocess
@@ -19,6 +20,24 @@ GOLDEN = os.path.join(ROOT, 'tests', 'golden')
 if UNDER_WINE:
     sys.path.insert(0, os.path.join(ROOT, 'tests', 'e2e'))
     import wine  # noqa: E402
+
+
+@contextlib.contextmanager
+def variable(name, value):
+    """The environment variable name set to value (None: unset) for the
+    runs within."""
+    before = os.environ.get(name)
+    if value is None:
+        os.environ.pop(name, None)
+    else:
+        os.environ[name] = value
+    try:
+        yield
+    finally:
+        if before is None:
+            os.environ.pop(name, None)
+        else:
+            os.environ[name] = before
 
 
 def path_arg(path):

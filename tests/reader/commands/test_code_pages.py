@@ -3,13 +3,12 @@ wrote in locales of other languages (tests/golden/locales) read as Unicode
 in JSON and CSV, and whole in check; the page chosen by --code-page, by
 TESSARY_CODE_PAGE, or by a folder's .code-page file; a note where a report
 read in the default page looks written in another."""
-import contextlib
 import csv
 import io
 import json
 import os
 
-from reader import ReaderCase, golden, path_arg, run
+from reader import ReaderCase, golden, path_arg, run, variable
 
 # check's words for each locale's report, read in its own page and in the
 # default page (cp1252, chosen by nothing). Those of Chinese, Japanese and
@@ -31,21 +30,9 @@ CHECK = [
 ]
 
 
-@contextlib.contextmanager
 def code_page_variable(value):
     """TESSARY_CODE_PAGE set to value (None: unset) for the runs within."""
-    before = os.environ.get('TESSARY_CODE_PAGE')
-    if value is None:
-        os.environ.pop('TESSARY_CODE_PAGE', None)
-    else:
-        os.environ['TESSARY_CODE_PAGE'] = value
-    try:
-        yield
-    finally:
-        if before is None:
-            os.environ.pop('TESSARY_CODE_PAGE', None)
-        else:
-            os.environ['TESSARY_CODE_PAGE'] = before
+    return variable('TESSARY_CODE_PAGE', value)
 
 
 def check_words(result):

@@ -47,20 +47,12 @@ LEFTOVER = 'leftover of an unfinished save (modified 2026-12-12T23:51:15Z)'
 AS_NOBODY = (['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups']
              if not UNDER_WINE and os.geteuid() == 0 and shutil.which('setpriv') else [])
 
-@contextlib.contextmanager
+
 def threads_at_once(value='0'):
     """The files read ahead on threads from the first one, as on a share (on
     a local disk the reader reads them itself until one of them is slow);
     or TESSARY_READ_AHEAD_AFTER set to another value."""
-    before = os.environ.get('TESSARY_READ_AHEAD_AFTER')
-    os.environ['TESSARY_READ_AHEAD_AFTER'] = value
-    try:
-        yield
-    finally:
-        if before is None:
-            os.environ.pop('TESSARY_READ_AHEAD_AFTER', None)
-        else:
-            os.environ['TESSARY_READ_AHEAD_AFTER'] = before
+    return reader.variable('TESSARY_READ_AHEAD_AFTER', value)
 
 
 # What a terminal acts on, in UTF-8: the C0 controls but the line feed,
