@@ -54,20 +54,21 @@ std::string SystemReason(DWORD code) {
 // than maxBytes.
 bool ReadRegularFile(const fs::path& path, std::size_t maxBytes, FileRead* read, bool* tooLarge,
                      ReadBuffer* buffer) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    Unreadable(read, SystemReason(GetLastError()));
-    return false;
-  }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    Unreadable(read, ReasonKind::Folder);
-    return false;
-  }
+  // The path is looked up once, by the open: on a share each lookup is a
+  // round trip. A folder is refused by the open (access denied), and told
+  // from a file that may not be read only then.
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    Unreadable(read, SystemReason(GetLastError()));
+    const DWORD error = GetLastError();
+    const DWORD attributes =
+        error == ERROR_ACCESS_DENIED ? GetFileAttributesW(path.c_str()) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      Unreadable(read, ReasonKind::Folder);
+    } else {
+      Unreadable(read, SystemReason(error));
+    }
     return false;
   }
   const DWORD type = GetFileType(file);
