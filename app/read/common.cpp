@@ -9,6 +9,7 @@
 
 #include "app/read/exit_status.h"
 #include "reader/encoding/code_page.h"
+#include "reader/encoding/display.h"
 #include "reader/input/listing.h"
 #include "reader/input/names.h"
 #include "reader/input/read_ahead.h"
@@ -30,7 +31,8 @@ reader::ReadOptions Common::Options() const {
   } else if (const char* setting = std::getenv(kCodePageVariable);
              setting != nullptr && *setting != '\0') {
     if (!reader::CodePage::ByName(setting, &options.page)) {
-      throw std::runtime_error(std::string(kCodePageVariable) + ": unknown code page " + setting);
+      throw std::runtime_error(std::string(kCodePageVariable) + ": unknown code page " +
+                               reader::Shown(setting));
     }
     options.pageByDefault = false;
   }
@@ -49,8 +51,9 @@ std::chrono::microseconds Common::StartAfter() const {
     micro = micro * 10 + static_cast<std::uint64_t>(*c - '0');
   }
   if (*c != '\0' || micro > kMost) {
-    throw std::runtime_error(std::string(kReadAheadVariable) +
-                             ": not a number of microseconds from 0 to 1000000000: " + setting);
+    throw std::runtime_error(
+        std::string(kReadAheadVariable) +
+        ": not a number of microseconds from 0 to 1000000000: " + reader::Shown(setting));
   }
   return std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(micro));
 }
@@ -90,7 +93,8 @@ void AddCommon(CLI::App* command, Common* common, bool paths) {
                    "recognised")
       ->check([](const std::string& name) {
         reader::CodePage page;
-        return reader::CodePage::ByName(name, &page) ? std::string() : "unknown code page " + name;
+        return reader::CodePage::ByName(name, &page) ? std::string()
+                                                     : "unknown code page " + reader::Shown(name);
       });
   command->add_option("--max-size", common->maxBytes,
                       "larger files are skipped as no report (bytes, default 4 MiB)");

@@ -257,21 +257,21 @@ class Maker {
                   {'u', "-0", true, 'u'},   {'x', "-#0", true, 'u'},   {'X', "-#0", true, 'u'},
                   {'o', "-#0", true, 'u'},  {'f', "-+ #0", true, 'f'}, {'s', "-", true, 's'}};
     const auto& kind = kKinds[Below(sizeof kKinds / sizeof kKinds[0])];
-    std::string spec;
+    std::string directive;
     do {
-      spec = "%";
+      directive = "%";
       for (std::size_t n = Below(OneIn(3) ? 12 : 3); n > 0; --n) {
-        spec += kind.flags[Below(std::strlen(kind.flags))];
+        directive += kind.flags[Below(std::strlen(kind.flags))];
       }
       if (OneIn(2)) {
-        spec += std::to_string(1 + Below(OneIn(4) ? 300 : 20));
+        directive += std::to_string(1 + Below(OneIn(4) ? 300 : 20));
       }
       if (kind.precision && OneIn(2)) {
-        spec += "." + (OneIn(5) ? std::string() : Digits());
+        directive += "." + (OneIn(5) ? std::string() : Digits());
       }
-      spec += kind.conversion;
-    } while (spec.size() > 15);
-    line->format += spec;
+      directive += kind.conversion;
+    } while (directive.size() > 15);
+    line->format += directive;
     Value value;
     value.type = kind.type;
     switch (kind.type) {

@@ -115,6 +115,11 @@ class ChoosingThePage(ReaderCase):
             result = run('check', path)
             self.assertEqual((result.returncode, result.stdout), (2, b''))
             self.assertIn(b'TESSARY_CODE_PAGE: unknown code page klingon', result.stderr)
+        for given in (['--code-page', 'klingon\x1b[2J'], []):  # shown by the display rule
+            with code_page_variable('klingon\x1b[2J'):
+                result = run('check', *given, path)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(b'unknown code page klingon\\x1B[2J', result.stderr)
 
     def test_a_folders_file_names_the_page_of_the_reports_in_it_and_below(self):
         self.write('share/west.txt', golden('xp-workstation.txt'))

@@ -455,12 +455,17 @@ class Share(ShareCase):
         for value in ('', '1000000000'):
             with threads_at_once(value):
                 self.assertEqual(run('check', share).stdout, checked.stdout)
-        for value in ('-1', '1ms', '1000000001', '99999999999999999999999'):
+        # The value as the display rule shows it: an escape sequence does not
+        # reach the terminal.
+        for value, expected in (('-1', '-1'), ('1ms', '1ms'), ('1000000001', '1000000001'),
+                                ('99999999999999999999999', '99999999999999999999999'),
+                                ('1\x1b[2J', '1\\x1B[2J')):
             with self.subTest(value=value), threads_at_once(value):
                 result = run('check', share)
                 self.assertEqual((result.returncode, result.stdout), (2, b''))
                 self.assertIn(b'TESSARY_READ_AHEAD_AFTER: not a number of microseconds from 0 '
-                              b'to 1000000000: ' + value.encode(), result.stderr)
+                              b'to 1000000000: ' + expected.encode(), result.stderr)
+                self.assertShowsNoControl(result.stderr)
 
     def test_each_file_named_alone(self):
         for display, path, text, alone, diff in self.rows:
