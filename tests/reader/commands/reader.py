@@ -58,7 +58,16 @@ def run(*args, stdin=None):
     """Runs the reader, stdin (bytes) its standard input when given; returns
     the finished process (bytes out and err)."""
     if UNDER_WINE:
-        return wine.wine([READER] + list(args), timeout=300, input=stdin)
+        result = wine.wine([READER] + list(args), timeout=300, input=stdin)
+        if result.returncode != 0 and not result.stdout and not result.stderr:
+            # TessaryRead.exe says why whenever it fails. Wine has been seen,
+            # once, to end a run so, with nothing on either stream, beside the
+            # exe's end-to-end tests in the same prefix: the run is made once
+            # more, and noted.
+            print('%s ended with status %d and nothing on either stream; run again' % (
+                ' '.join(args), result.returncode), file=sys.stderr)
+            result = wine.wine([READER] + list(args), timeout=300, input=stdin)
+        return result
     return subprocess.run([READER] + list(args), capture_output=True, timeout=300,
                           input=stdin)
 
