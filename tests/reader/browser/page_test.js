@@ -387,8 +387,12 @@ check('a fleet larger than a page of rows', async (browser, dir) => {
   await page.click('table.machines thead th:nth-child(1) button');
   await page.click('table.machines thead th:nth-child(1) button');
   assert.deepEqual((await rowNames(page)).slice(0, 2), ['PC204-E', 'PC203-D']);
-  // Filtering too, and it starts from the first row again.
-  await page.type('#machine-filter', '-j');
+  // Filtering too, and it starts from the first row again. The filter also
+  // searches each file's path, whose temporary folder has a random name: the
+  // word is one that folder's name cannot hold ('-j' matched all 205 when the
+  // name's random part began with a j).
+  assert.ok(!dir.toLowerCase().includes('9-j'), dir);
+  await page.type('#machine-filter', '9-j');
   // Each key is its own input event; the last one may be handled after type() returns.
   await page.waitForFunction(
     () => document.querySelector('#machine-count').textContent === '20 of 205 machines');
